@@ -1,0 +1,74 @@
+// The Gray–Scott model on a square grid: state, initial pattern, sub-step
+// and eraser. Knows nothing of windows; the app reads and nudges it.
+#pragma once
+
+// Grid edge in cells; also the texture edge in texels and the numerator of
+// the pointer-to-cell scale.
+constexpr int kGridSize = 200;
+// Window edge in pixels; the denominator of the pointer-to-cell scale.
+constexpr int kWindowSize = 600;
+
+// Forward Euler time step of one sub-step.
+constexpr float kTimeStep = 2.0F;
+// Sub-steps made by one timer tick.
+constexpr int kSubstepsPerTick = 20;
+// Reach of the eraser: an unclipped patch is 2 * kBrushReach cells a side.
+constexpr int kBrushReach = 6;
+
+// Rates at construction. Each literal rounds to the float whose bits the
+// comment gives.
+constexpr float kDefaultF = 0.029F;   // 0x3CED9168
+constexpr float kDefaultK = 0.056F;   // 0x3D656042
+constexpr float kDefaultRu = 0.09F;   // 0x3DB851EC
+constexpr float kDefaultRv = 0.056F;  // 0x3D656042
+
+// Initial pattern: background of u on the interior, and a seed block where
+// u is 1 and v is 0.3. The block bounds are fixed numbers, not derived from
+// the grid size; the upper bounds are inclusive.
+constexpr float kBackgroundU = 0.9F;  // 0x3F666666
+constexpr float kSeedU = 1.0F;
+constexpr float kSeedV = 0.3F;  // 0x3E99999A
+constexpr int kSeedFirstI = 100;
+constexpr int kSeedLastI = 139;
+constexpr int kSeedFirstJ = 50;
+constexpr int kSeedLastJ = 79;
+
+// A square array of size × size floats, held as a table of row pointers
+// into one contiguous row-major block: cell (i, j) is grid[i][j], and
+// grid[0] is the start of the block, so the whole grid can be handed to
+// OpenGL as one image. A Grid value is the pointer to its row table, so
+// exchanging two grids exchanges two pointers and moves no cell data.
+using Grid = float**;
+
+// The whole state of the model. The program has one (global.h); tests and
+// benchmarks construct their own.
+struct Simulation {
+  int size;  // grid edge length in cells
+  float f;   // feed rate
+  float k;   // kill rate
+  float ru;  // diffusion rate of u
+  float rv;  // diffusion rate of v
+  Grid u;      // current concentration of u
+  Grid uNext;  // back buffer of u
+  Grid v;      // current concentration of v; the one that is displayed
+  Grid vNext;  // back buffer of v
+
+  // Allocates the four grids, sets the default rates and writes the initial
+  // pattern. If the storage cannot be obtained, prints one line to stderr
+  // and exits with status 1: the program cannot run without it.
+  Simulation();
+  // Releases the storage of all four grids, whichever fields now hold it.
+  ~Simulation();
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+  Simulation(Simulation&&) = delete;
+  Simulation& operator=(Simulation&&) = delete;
+
+  // Writes the initial pattern into all four grids; leaves size and rates.
+  void reset();
+  // Advances u and v by one sub-step of the model (forward Euler).
+  void step();
+  // Sets u and v to 0 on the patch i - 6 ... i + 5 by j - 6 ... j + 5,
+  // clipped to the grid. Any int is accepted.
+  void erase(int i, int j);
+};
