@@ -43,11 +43,11 @@ using Grid = float**;
 // The whole state of the model. The program has one (global.h); tests and
 // benchmarks construct their own.
 struct Simulation {
-  int size;  // grid edge length in cells
-  float f;   // feed rate
-  float k;   // kill rate
-  float ru;  // diffusion rate of u
-  float rv;  // diffusion rate of v
+  int size;    // grid edge length in cells
+  float f;     // feed rate
+  float k;     // kill rate
+  float ru;    // diffusion rate of u
+  float rv;    // diffusion rate of v
   Grid u;      // current concentration of u
   Grid uNext;  // back buffer of u
   Grid v;      // current concentration of v; the one that is displayed

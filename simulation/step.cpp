@@ -14,11 +14,9 @@ void Simulation::step() {
       const float cu = u[i][j];
       const float cv = v[i][j];
       const float reaction = (cv * cu) * cv;
-      const float lu = ((u[i - 1][j] - 2.0F * cu) + u[i + 1][j]) +
-                       ((u[i][j - 1] - 2.0F * cu) + u[i][j + 1]);
+      const float lu = ((u[i - 1][j] - 2.0F * cu) + u[i + 1][j]) + ((u[i][j - 1] - 2.0F * cu) + u[i][j + 1]);
       uNext[i][j] = ((((lu * ru) - reaction) + ((1.0F - cu) * f)) * kTimeStep) + cu;
-      const float lv = ((v[i - 1][j] - 2.0F * cv) + v[i + 1][j]) +
-                       ((v[i][j - 1] - 2.0F * cv) + v[i][j + 1]);
+      const float lv = ((v[i - 1][j] - 2.0F * cv) + v[i + 1][j]) + ((v[i][j - 1] - 2.0F * cv) + v[i][j + 1]);
       vNext[i][j] = ((((lv * rv) + reaction) - ((k + f) * cv)) * kTimeStep) + cv;
     }
   }

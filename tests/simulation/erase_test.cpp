@@ -21,8 +21,8 @@ struct EraseCase {
   int times;  // how often erase is called at the same place
 };
 
-EraseCase clearing(std::string name, int i, int j, int firstRow, int lastRow, int firstColumn,
-                   int lastColumn, int times = 1) {
+EraseCase clearing(std::string name, int i, int j, int firstRow, int lastRow, int firstColumn, int lastColumn,
+                   int times = 1) {
   return {std::move(name), i, j, true, firstRow, lastRow, firstColumn, lastColumn, times};
 }
 
@@ -66,16 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
         clearing("Interior", 100, 100, 94, 105, 94, 105), clearing("Origin", 0, 0, 0, 5, 0, 5),
         clearing("FarCorner", 199, 199, 193, 199, 193, 199), clearing("LeftEdge", 0, 100, 0, 5, 94, 105),
         clearing("RightEdge", 199, 100, 193, 199, 94, 105), clearing("TopEdge", 100, 0, 94, 105, 0, 5),
-        clearing("BottomEdge", 100, 199, 94, 105, 193, 199),
-        clearing("OneRowLeftOfTheGrid", -5, 50, 0, 0, 44, 55),
+        clearing("BottomEdge", 100, 199, 94, 105, 193, 199), clearing("OneRowLeftOfTheGrid", -5, 50, 0, 0, 44, 55),
         clearing("OneRowRightOfTheGrid", 205, 50, 199, 199, 44, 55),
         clearing("OneColumnAboveTheGrid", 50, -5, 44, 55, 0, 0),
         clearing("OneColumnBelowTheGrid", 50, 205, 44, 55, 199, 199),
-        clearing("TwiceInOnePlace", 120, 60, 114, 125, 54, 65, 2),
-        nothing("JustLeftOfTheGrid", -6, 50), nothing("JustRightOfTheGrid", 206, 50),
-        nothing("JustAboveTheGrid", 50, -6), nothing("JustBelowTheGrid", 100, 206),
-        nothing("IntMaxBoth", INT_MAX, INT_MAX), nothing("IntMinRow", INT_MIN, 5),
-        nothing("IntMinColumn", 5, INT_MIN), nothing("IntMaxRow", INT_MAX, 5),
+        clearing("TwiceInOnePlace", 120, 60, 114, 125, 54, 65, 2), nothing("JustLeftOfTheGrid", -6, 50),
+        nothing("JustRightOfTheGrid", 206, 50), nothing("JustAboveTheGrid", 50, -6),
+        nothing("JustBelowTheGrid", 100, 206), nothing("IntMaxBoth", INT_MAX, INT_MAX),
+        nothing("IntMinRow", INT_MIN, 5), nothing("IntMinColumn", 5, INT_MIN), nothing("IntMaxRow", INT_MAX, 5),
         nothing("IntMaxColumn", 5, INT_MAX), nothing("IntMinBoth", INT_MIN, INT_MIN),
         nothing("IntMaxRowIntMinColumn", INT_MAX, INT_MIN)),
     [](const testing::TestParamInfo<EraseCase>& row) { return row.param.name; });

@@ -22,18 +22,18 @@ testing::AssertionResult sameBits(const Simulation& simulation, Grid grid, const
   for (std::size_t n = 0; n < cells.size(); ++n) {
     if (bitsOf(cells[n]) != bitsOf(reference[n])) {
       const auto size = static_cast<std::size_t>(simulation.size);
-      return testing::AssertionFailure() << name << " differs at cell (" << n / size << ", " << n % size << "): "
-                                         << cells[n] << " against the reference's " << reference[n];
+      return testing::AssertionFailure() << name << " differs at cell (" << n / size << ", " << n % size
+                                         << "): " << cells[n] << " against the reference's " << reference[n];
     }
   }
   return testing::AssertionSuccess();
 }
 
 testing::AssertionResult sameState(const Simulation& simulation, const ReferenceModel& reference) {
-  for (auto result : {sameBits(simulation, simulation.u, reference.u, "u"),
-                      sameBits(simulation, simulation.v, reference.v, "v"),
-                      sameBits(simulation, simulation.uNext, reference.uNext, "uNext"),
-                      sameBits(simulation, simulation.vNext, reference.vNext, "vNext")}) {
+  for (const auto& result :
+       {sameBits(simulation, simulation.u, reference.u, "u"), sameBits(simulation, simulation.v, reference.v, "v"),
+        sameBits(simulation, simulation.uNext, reference.uNext, "uNext"),
+        sameBits(simulation, simulation.vNext, reference.vNext, "vNext")}) {
     if (!result) {
       return result;
     }
@@ -64,10 +64,18 @@ void perturb(Model& model, std::mt19937& random) {
   const int which = static_cast<int>(random() % 6U);
   const float nudge = nudges[random() % 4U];
   switch (which) {
-    case 0: model.f += nudge; break;
-    case 1: model.k += nudge; break;
-    case 2: model.ru += nudge; break;
-    case 3: model.rv += nudge; break;
+    case 0:
+      model.f += nudge;
+      break;
+    case 1:
+      model.k += nudge;
+      break;
+    case 2:
+      model.ru += nudge;
+      break;
+    case 3:
+      model.rv += nudge;
+      break;
     default: {
       const int i = static_cast<int>(random() % 220U) - 10;
       const int j = static_cast<int>(random() % 220U) - 10;
@@ -101,8 +109,7 @@ TEST_P(AgainstReference, MatchesBitForBitOnAllFourGrids) {
 INSTANTIATE_TEST_SUITE_P(Scenarios, AgainstReference,
                          testing::Values(Scenario{"FromTheDefaults", 1500, 1U, 0.029F, 0.056F, 0.09F, 0.056F},
                                          Scenario{"NegativeFeed", 1000, 2U, -0.004F, 0.056F, 0.09F, 0.056F},
-                                         Scenario{"NegativeKillAndDiffusion", 1000, 3U, 0.04F, -0.02F, 0.16F,
-                                                  -0.01F},
+                                         Scenario{"NegativeKillAndDiffusion", 1000, 3U, 0.04F, -0.02F, 0.16F, -0.01F},
                                          Scenario{"FastSpots", 1200, 4U, 0.025F, 0.06F, 0.2F, 0.1F}),
                          [](const testing::TestParamInfo<Scenario>& row) { return row.param.name; });
 

@@ -7,9 +7,7 @@
 
 namespace {
 
-bool inSeedBlock(int i, int j) {
-  return i >= 100 && i <= 139 && j >= 50 && j <= 79;
-}
+bool inSeedBlock(int i, int j) { return i >= 100 && i <= 139 && j >= 50 && j <= 79; }
 
 float initialU(const Simulation& simulation, int i, int j) {
   if (onOuterRing(simulation, i, j)) {

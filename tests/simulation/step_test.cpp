@@ -58,9 +58,8 @@ TEST(Step, HoldsTheOuterRingAtZero) {
   for (const int steps : {1, 1, 98}) {
     stepTimes(simulation, steps);
     for (Grid grid : {simulation.u, simulation.v, simulation.uNext, simulation.vNext}) {
-      EXPECT_TRUE(gridMatches(simulation, grid, [&](int i, int j) {
-        return onOuterRing(simulation, i, j) ? 0.0F : grid[i][j];
-      }));
+      EXPECT_TRUE(gridMatches(simulation, grid,
+                              [&](int i, int j) { return onOuterRing(simulation, i, j) ? 0.0F : grid[i][j]; }));
     }
   }
 }

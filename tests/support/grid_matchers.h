@@ -20,8 +20,8 @@ inline testing::AssertionResult gridMatches(const Simulation& simulation, Grid g
   for (int i = 0; i < simulation.size; ++i) {
     for (int j = 0; j < simulation.size; ++j) {
       if (bitsOf(grid[i][j]) != bitsOf(expected(i, j))) {
-        return testing::AssertionFailure() << "cell (" << i << ", " << j << ") is " << grid[i][j]
-                                           << ", expected " << expected(i, j);
+        return testing::AssertionFailure()
+               << "cell (" << i << ", " << j << ") is " << grid[i][j] << ", expected " << expected(i, j);
       }
     }
   }

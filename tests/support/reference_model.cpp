@@ -4,6 +4,14 @@
 #include <cstdint>
 #include <utility>
 
+namespace {
+
+std::size_t cellIndex(int n, int i, int j) {
+  return static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + static_cast<std::size_t>(j);
+}
+
+}  // namespace
+
 std::vector<float> flatten(const Simulation& simulation, Grid grid) {
   std::vector<float> cells;
   cells.reserve(static_cast<std::size_t>(simulation.size) * static_cast<std::size_t>(simulation.size));
@@ -27,7 +35,7 @@ ReferenceModel::ReferenceModel(const Simulation& simulation)
       vNext(flatten(simulation, simulation.vNext)) {}
 
 void ReferenceModel::step() {
-  auto at = [this](int i, int j) { return static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + static_cast<std::size_t>(j); };
+  auto at = [this](int i, int j) { return cellIndex(n, i, j); };
   for (int i = 1; i < n - 1; ++i) {
     for (int j = 1; j < n - 1; ++j) {
       // One named value per rounding, so the order is plain to see.
@@ -70,8 +78,8 @@ void ReferenceModel::erase(int i, int j) {
       const std::int64_t dr = std::int64_t{r} - i;
       const std::int64_t dc = std::int64_t{c} - j;
       if (dr >= -kBrushReach && dr < kBrushReach && dc >= -kBrushReach && dc < kBrushReach) {
-        u[static_cast<std::size_t>(r * n + c)] = 0.0F;
-        v[static_cast<std::size_t>(r * n + c)] = 0.0F;
+        u[cellIndex(n, r, c)] = 0.0F;
+        v[cellIndex(n, r, c)] = 0.0F;
       }
     }
   }

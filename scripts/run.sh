@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the optimised simulator and starts it. Arguments go to GLUT.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh run
+cmake --preset release >/dev/null
+cmake --build --preset release --target morvane
+exec build/release/app/morvane "$@"

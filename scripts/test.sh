@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the optimised build, then the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the format and lint
+# checks. End-to-end tests start their own virtual X servers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh test
+
+jobs=$(nproc)
+for preset in release sanitize; do
+  echo "== $preset: build"
+  cmake --preset "$preset" -DMORVANE_WARNINGS_AS_ERRORS=ON >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== $preset: test"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+echo "== format and lint"
+scripts/lint.sh
