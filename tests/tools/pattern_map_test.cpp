@@ -1,5 +1,6 @@
 #include "pattern_map.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,18 @@
 #include "simulation.h"
 
 namespace {
+
+// cairo and fontconfig keep their font caches until told to let go; doing
+// so at exit lets the leak checker see only what the map itself leaves.
+class FontCaches : public testing::Environment {
+ public:
+  void TearDown() override {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
+
+testing::Environment* const fontCaches = testing::AddGlobalTestEnvironment(new FontCaches);
 
 // The red, green and blue bytes of pixel (x, y) of an RGB24 image.
 struct Rgb {
