@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -133,7 +134,7 @@ void drawLabels(cairo_t* cr, const MapSettings& settings, const MapLayout& layou
   showCentred(cr, "f, feed rate: key 1 raises it, 2 lowers it, by 0.001 a press", layout.width / 2.0, tilesBottom + 62);
   cairo_save(cr);
   cairo_translate(cr, 22, layout.height / 2.0);
-  cairo_rotate(cr, -M_PI / 2);
+  cairo_rotate(cr, -std::numbers::pi / 2);
   showCentred(cr, "k, kill rate: key q raises it, w lowers it, by 0.001 a press", 0, 0);
   cairo_restore(cr);
 }
