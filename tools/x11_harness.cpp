@@ -84,6 +84,11 @@ pid_t spawn(std::vector<std::string> argv, std::vector<std::string> environment,
   return pid;
 }
 
+// A request can fail in a race with the program under test (a capture of a
+// window that is being resized or destroyed); the call then reports its
+// failure by its result, and the caller polls again.
+int ignoreErrors(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
@@ -136,6 +141,7 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
     return;
   }
   displayName = ":" + number;
+  XSetErrorHandler(ignoreErrors);
   display = XOpenDisplay(displayName.c_str());
   int eventBase = 0;
   int errorBase = 0;
