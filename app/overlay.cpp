@@ -13,15 +13,15 @@ void drawOverlay() {
   // zeros, exponent notation below 0.0001. Each label is nine characters;
   // the ru and rv values follow their colons directly.
   struct RateLine {
-    float y;
     const char* label;
+    float y;
     float rate;
   };
   const RateLine rateLines[] = {
-      {0.82F, "1< >2 f: ", simulation.f},
-      {0.74F, "q< >w k: ", simulation.k},
-      {0.66F, "a< >s ru:", simulation.ru},
-      {0.58F, "z< >x rv:", simulation.rv},
+      {"1< >2 f: ", 0.82F, simulation.f},
+      {"q< >w k: ", 0.74F, simulation.k},
+      {"a< >s ru:", 0.66F, simulation.ru},
+      {"z< >x rv:", 0.58F, simulation.rv},
   };
   std::ostringstream line;
   for (const RateLine& rateLine : rateLines) {
@@ -31,7 +31,9 @@ void drawOverlay() {
   }
 }
 
-void drawOverlayLine(float y, std::string text) {
+// The text is taken by value: each caller hands over a string made for
+// this one line, which ends here.
+void drawOverlayLine(float y, std::string text) {  // NOLINT(performance-unnecessary-value-param)
   // Untextured glyphs; the colour comes before the raster position, which
   // takes the current colour when it is set.
   glDisable(GL_TEXTURE_2D);

@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh run
-cmake --preset release >/dev/null
+# Only the program: the tests need packages that running it does not.
+cmake --preset release -DMORVANE_BUILD_TESTS=OFF >/dev/null
 cmake --build --preset release --target morvane
 exec build/release/app/morvane "$@"

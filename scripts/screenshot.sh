@@ -18,7 +18,7 @@ seconds=${3:-10}
 
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
-cmake --preset release >/dev/null
+cmake --preset release -DMORVANE_BUILD_TESTS=ON >/dev/null
 cmake --build --preset release --target morvane morvane_screenshot >/dev/null
 build/release/tools/morvane_screenshot build/release/app/morvane "$output" "$keys" "$seconds"
 echo "wrote $output"

@@ -10,7 +10,7 @@ scripts/install-deps.sh test
 jobs=$(nproc)
 for preset in release sanitize; do
   echo "== $preset: build"
-  cmake --preset "$preset" -DMORVANE_WARNINGS_AS_ERRORS=ON >/dev/null
+  cmake --preset "$preset" -DMORVANE_WARNINGS_AS_ERRORS=ON -DMORVANE_BUILD_TESTS=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset: test"
   ctest --preset "$preset" -j "$jobs"

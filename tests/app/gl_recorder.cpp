@@ -126,13 +126,13 @@ void* glutBitmapHelvetica18 = nullptr;
 
 void glutInitWindowPosition(int x, int y) { record("glutInitWindowPosition", {text(x), text(y)}); }
 void glutInitWindowSize(int width, int height) { record("glutInitWindowSize", {text(width), text(height)}); }
-void glutInit(int* argcp, char** argv) {
+void glutInit(int* pargc, char** argv) {
   std::string words;
-  for (int n = 0; n < *argcp; ++n) {
+  for (int n = 0; n < *pargc; ++n) {
     words += n == 0 ? "" : " ";
     words += argv[n];
   }
-  record("glutInit", {text(*argcp), quoted(words)});
+  record("glutInit", {text(*pargc), quoted(words)});
 }
 void glutInitDisplayMode(unsigned int mode) {
   record("glutInitDisplayMode", {mode == (GLUT_RGB | GLUT_DOUBLE) ? "GLUT_RGB | GLUT_DOUBLE" : text(mode)});
