@@ -7,6 +7,7 @@
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,9 @@ pid_t spawn(std::vector<std::string> argv, std::vector<std::string> environment,
   const char* errorPath = stderrPath.empty() ? "/dev/null" : stderrPath.c_str();
   const pid_t pid = fork();
   if (pid == 0) {
+    // Ends with the test or tool that started it, however that ends, so
+    // no server or program outlives a crashed run.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     const int nullFd = open("/dev/null", O_RDWR);
     const int errorFd = open(errorPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(nullFd, STDIN_FILENO);
