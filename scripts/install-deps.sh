@@ -1,22 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, and only those missing.
 #   scripts/install-deps.sh run    what building and running the simulator needs
-#   scripts/install-deps.sh map    that, plus the font the pattern map is labelled in
-#   scripts/install-deps.sh test   that, plus what the tests, benchmarks and checks need
+#   scripts/install-deps.sh test   that, plus what the tests, tools, benchmarks and checks need
 set -euo pipefail
 
-# cairo draws and writes the pattern map, a target of the default build.
-run_packages=(cmake ninja-build g++ pkg-config freeglut3-dev libgl-dev libgl1-mesa-dri libcairo2-dev)
-map_packages=(fonts-dejavu-core)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libx11-dev libxtst-dev
-  libpng-dev clang-format clang-tidy "${map_packages[@]}")
+run_packages=(cmake ninja-build g++ freeglut3-dev libgl-dev libgl1-mesa-dri)
+# cairo and the DejaVu font draw the pattern map.
+test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libx11-dev libxtst-dev
+  libpng-dev libcairo2-dev fonts-dejavu-core clang-format clang-tidy)
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
-  map) wanted=("${run_packages[@]}" "${map_packages[@]}") ;;
   test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
   *)
-    echo "usage: $0 run|map|test" >&2
+    echo "usage: $0 run|test" >&2
     exit 2
     ;;
 esac

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh map
+scripts/install-deps.sh test
 cmake --preset release >/dev/null
 cmake --build --preset release --target pattern_map
 mkdir -p docs

@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh run
-cmake --preset release >/dev/null
-cmake --build --preset release --target morvane
-exec build/release/app/morvane "$@"
+# Only the program: the tests need packages that running it does not.
+cmake --preset program >/dev/null
+cmake --build --preset program
+exec build/program/app/morvane "$@"

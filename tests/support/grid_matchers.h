@@ -15,10 +15,10 @@ inline std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(v
 
 // Checks every cell of a grid against expected(i, j), bit for bit, and
 // reports the first mismatch with its coordinates.
-inline testing::AssertionResult gridMatches(const Simulation& simulation, Grid grid,
+inline testing::AssertionResult gridMatches(const Simulation& model, Grid grid,
                                             const std::function<float(int, int)>& expected) {
-  for (int i = 0; i < simulation.size; ++i) {
-    for (int j = 0; j < simulation.size; ++j) {
+  for (int i = 0; i < model.size; ++i) {
+    for (int j = 0; j < model.size; ++j) {
       if (bitsOf(grid[i][j]) != bitsOf(expected(i, j))) {
         return testing::AssertionFailure()
                << "cell (" << i << ", " << j << ") is " << grid[i][j] << ", expected " << expected(i, j);
@@ -29,14 +29,14 @@ inline testing::AssertionResult gridMatches(const Simulation& simulation, Grid g
 }
 
 // Sets every cell of a grid, the outer ring included.
-inline void fillGrid(const Simulation& simulation, Grid grid, float value) {
-  for (int i = 0; i < simulation.size; ++i) {
-    for (int j = 0; j < simulation.size; ++j) {
+inline void fillGrid(const Simulation& model, Grid grid, float value) {
+  for (int i = 0; i < model.size; ++i) {
+    for (int j = 0; j < model.size; ++j) {
       grid[i][j] = value;
     }
   }
 }
 
-inline bool onOuterRing(const Simulation& simulation, int i, int j) {
-  return i == 0 || j == 0 || i == simulation.size - 1 || j == simulation.size - 1;
+inline bool onOuterRing(const Simulation& model, int i, int j) {
+  return i == 0 || j == 0 || i == model.size - 1 || j == model.size - 1;
 }
