@@ -5,7 +5,7 @@
 set -euo pipefail
 
 run_packages=(cmake ninja-build g++ pkg-config freeglut3-dev libgl-dev libgl1-mesa-dri)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libx11-dev libxtst-dev
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev jq xvfb xauth libx11-dev libxtst-dev
   libpng-dev clang-format clang-tidy)
 
 case "${1:-}" in
