@@ -19,8 +19,20 @@ namespace {
 
 constexpr int kDevelopingSubsteps = 300;
 
-// Sub-steps of the tick and cell updates per sub-step, for the script.
-void setCounters(benchmark::State& state) {
+// Times ticks of stepOnce, each started from the snapshot that restore puts
+// back outside the timing, and records the tick's sub-steps and cell
+// updates per sub-step for the script.
+template <typename Restore, typename StepOnce>
+void timeTicks(benchmark::State& state, Restore restore, StepOnce stepOnce) {
+  while (state.KeepRunning()) {
+    state.PauseTiming();
+    restore();
+    state.ResumeTiming();
+    for (int n = 0; n < kSubstepsPerTick; ++n) {
+      stepOnce();
+    }
+    benchmark::ClobberMemory();
+  }
   state.counters["substeps"] = kSubstepsPerTick;
   state.counters["cells"] = static_cast<double>((kGridSize - 2) * (kGridSize - 2));
 }
@@ -54,51 +66,34 @@ void restore(Simulation& simulation) {
 void referenceTick(benchmark::State& state) {
   const ReferenceModel snapshot(developed());
   ReferenceModel reference(snapshot);
-  while (state.KeepRunning()) {
-    state.PauseTiming();
-    std::copy(snapshot.u.begin(), snapshot.u.end(), reference.u.begin());
-    std::copy(snapshot.uNext.begin(), snapshot.uNext.end(), reference.uNext.begin());
-    std::copy(snapshot.v.begin(), snapshot.v.end(), reference.v.begin());
-    std::copy(snapshot.vNext.begin(), snapshot.vNext.end(), reference.vNext.begin());
-    state.ResumeTiming();
-    for (int n = 0; n < kSubstepsPerTick; ++n) {
-      reference.step();
-    }
-    benchmark::DoNotOptimize(reference.v.data());
-  }
-  setCounters(state);
+  timeTicks(
+      state,
+      [&] {
+        std::copy(snapshot.u.begin(), snapshot.u.end(), reference.u.begin());
+        std::copy(snapshot.uNext.begin(), snapshot.uNext.end(), reference.uNext.begin());
+        std::copy(snapshot.v.begin(), snapshot.v.end(), reference.v.begin());
+        std::copy(snapshot.vNext.begin(), snapshot.vNext.end(), reference.vNext.begin());
+      },
+      [&] { reference.step(); });
 }
 
 void simulationTick(benchmark::State& state) {
   Simulation simulation;
-  while (state.KeepRunning()) {
-    state.PauseTiming();
-    restore(simulation);
-    state.ResumeTiming();
-    for (int n = 0; n < kSubstepsPerTick; ++n) {
-      simulation.step();
-    }
-    benchmark::DoNotOptimize(simulation.v[0]);
-  }
-  setCounters(state);
+  timeTicks(
+      state, [&] { restore(simulation); }, [&] { simulation.step(); });
 }
 
 // A kernel called directly, with the exchange done here as step does it.
 void kernelTick(benchmark::State& state, StepKernel kernel) {
   Simulation simulation;
-  while (state.KeepRunning()) {
-    state.PauseTiming();
-    restore(simulation);
-    state.ResumeTiming();
-    for (int n = 0; n < kSubstepsPerTick; ++n) {
-      kernel(StepBlocks{simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
-                        simulation.v[0], simulation.uNext[0], simulation.vNext[0]});
-      std::swap(simulation.u, simulation.uNext);
-      std::swap(simulation.v, simulation.vNext);
-    }
-    benchmark::DoNotOptimize(simulation.v[0]);
-  }
-  setCounters(state);
+  timeTicks(
+      state, [&] { restore(simulation); },
+      [&] {
+        kernel(StepBlocks{simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
+                          simulation.v[0], simulation.uNext[0], simulation.vNext[0]});
+        std::swap(simulation.u, simulation.uNext);
+        std::swap(simulation.v, simulation.vNext);
+      });
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "grid_matchers.h"
+#include "reference_checks.h"
 #include "reference_model.h"
 #include "simulation.h"
 #include "step_kernels.h"
@@ -42,53 +42,6 @@ void stepWith(StepKernel kernel, ReferenceModel& model) {
   std::swap(model.v, model.vNext);
 }
 
-testing::AssertionResult sameBits(const std::vector<float>& cells, const std::vector<float>& reference, int n,
-                                  const char* name) {
-  for (std::size_t c = 0; c < cells.size(); ++c) {
-    if (bitsOf(cells[c]) != bitsOf(reference[c])) {
-      const auto size = static_cast<std::size_t>(n);
-      return testing::AssertionFailure() << name << " differs at cell (" << c / size << ", " << c % size
-                                         << "): " << cells[c] << " against the reference's " << reference[c];
-    }
-  }
-  return testing::AssertionSuccess();
-}
-
-testing::AssertionResult sameState(const ReferenceModel& model, const ReferenceModel& reference) {
-  for (const auto& result : {sameBits(model.u, reference.u, model.n, "u"), sameBits(model.v, reference.v, model.n, "v"),
-                             sameBits(model.uNext, reference.uNext, model.n, "uNext"),
-                             sameBits(model.vNext, reference.vNext, model.n, "vNext")}) {
-    if (!result) {
-      return result;
-    }
-  }
-  return testing::AssertionSuccess();
-}
-
-// The same change, drawn from one seeded generator, goes to both models:
-// a rate nudged as the keys nudge it, or an erase anywhere near the grid.
-void perturb(ReferenceModel& model, std::mt19937& random) {
-  const float nudges[] = {0.001F, -0.001F, 0.002F, -0.002F};
-  const float nudge = nudges[random() % 4U];
-  const auto spread = static_cast<unsigned>(model.n) + 16U;
-  switch (random() % 5U) {
-    case 0:
-      model.f += nudge;
-      break;
-    case 1:
-      model.k += nudge;
-      break;
-    case 2:
-      model.ru += nudge;
-      break;
-    case 3:
-      model.rv += nudge;
-      break;
-    default:
-      model.erase(static_cast<int>(random() % spread) - 8, static_cast<int>(random() % spread) - 8);
-  }
-}
-
 using KernelCase = std::tuple<StepVariant, int>;
 
 class EveryKernel : public testing::TestWithParam<KernelCase> {};
@@ -115,8 +68,8 @@ TEST_P(EveryKernel, MatchesTheReferenceBitForBit) {
   for (int step = 1; step <= kSteps; ++step) {
     if (step % 5 == 0) {
       std::mt19937 forModel = random;
-      perturb(model, forModel);
-      perturb(reference, random);
+      perturb(model, n, forModel);
+      perturb(reference, n, random);
     }
     if (step == kUnstableFrom) {
       model.ru = reference.ru = 0.4F;
@@ -124,7 +77,8 @@ TEST_P(EveryKernel, MatchesTheReferenceBitForBit) {
     }
     stepWith(variant.kernel, model);
     reference.step();
-    ASSERT_TRUE(sameState(model, reference)) << variant.name << " on " << n << " x " << n << ", sub-step " << step;
+    ASSERT_TRUE(matchesReference(n, {model.u, model.v, model.uNext, model.vNext}, reference))
+        << variant.name << " on " << n << " x " << n << ", sub-step " << step;
   }
 }
 
