@@ -16,6 +16,10 @@ if [[ $# -ge 2 ]]; then
   binary=$2
   cmake --build --preset release --target tick_rate_shim >/dev/null
 else
+  if [[ ! -d app ]]; then
+    echo "error: this tree has no app/ to build; give the path of a built morvane as the second argument" >&2
+    exit 1
+  fi
   binary=build/release/app/morvane
   cmake --build --preset release --target morvane tick_rate_shim >/dev/null
 fi
@@ -24,7 +28,10 @@ shim=$PWD/build/release/bench/libtick_rate_shim.so
 work=$(mktemp -d)
 xvfb=""
 cleanup() {
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  if [[ -n "$xvfb" ]]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
