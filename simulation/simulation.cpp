@@ -1,5 +1,7 @@
 #include "simulation.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -7,29 +9,51 @@
 
 namespace {
 
-// One grid is two allocations: the row table and the block it points into.
-// Row r starts r * size floats after row 0, the start of the block.
-Grid allocateGrid(int size) {
+// The sub-step streams loads from two blocks and stores into the other two.
+// A CPU takes a load for a possible reload of a recent store when their
+// addresses agree in the low 12 bits, and stalls on it: large blocks from
+// the system allocator all begin at the same offset within a page, so u
+// and uNext would collide that way at every cell. Each block therefore
+// starts at its own offset within a 4096-byte-aligned allocation, chosen so
+// that loads of rows i - 1 ... i + 1 of one pair stay far (at least 736
+// bytes) from stores to row i of the other, whichever way the pairs have
+// been exchanged. The offsets are multiples of 64, so each block also
+// starts on a cache line and is aligned for any vector width.
+constexpr std::size_t kPageBytes = 4096;
+constexpr std::size_t kBlockOffsetU = 0;
+constexpr std::size_t kBlockOffsetUNext = 2048;
+constexpr std::size_t kBlockOffsetV = 512;
+constexpr std::size_t kBlockOffsetVNext = 2560;
+
+// One grid is two allocations: the row table, and the page-aligned storage
+// that holds the block at the given offset. Row r starts r * size floats
+// after row 0, the start of the block.
+Grid allocateGrid(int size, std::size_t blockOffset) {
   Grid rows = new (std::nothrow) float*[size];
   if (rows == nullptr) {
     return nullptr;
   }
-  float* block = new (std::nothrow) float[static_cast<std::size_t>(size) * static_cast<std::size_t>(size)];
-  if (block == nullptr) {
+  const std::size_t cells = static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
+  void* storage = ::operator new[](blockOffset + cells * sizeof(float), std::align_val_t{kPageBytes}, std::nothrow);
+  if (storage == nullptr) {
     delete[] rows;
     return nullptr;
   }
+  auto* block = reinterpret_cast<float*>(static_cast<std::byte*>(storage) + blockOffset);
   for (int r = 0; r < size; ++r) {
     rows[r] = block + static_cast<std::ptrdiff_t>(r) * size;
   }
   return rows;
 }
 
-// Row 0 points at the start of the block, so each Grid value frees its own
-// block whichever field it has been exchanged into.
+// Row 0 points at the start of the block, and the block lies less than a
+// page into its page-aligned storage, so each Grid value frees its own
+// storage whichever field it has been exchanged into.
 void releaseGrid(Grid grid) {
   if (grid != nullptr) {
-    delete[] grid[0];
+    auto* block = reinterpret_cast<std::byte*>(grid[0]);
+    const std::size_t blockOffset = reinterpret_cast<std::uintptr_t>(block) % kPageBytes;
+    ::operator delete[](block - blockOffset, std::align_val_t{kPageBytes});
     delete[] grid;
   }
 }
@@ -42,10 +66,10 @@ Simulation::Simulation()
       k(kDefaultK),
       ru(kDefaultRu),
       rv(kDefaultRv),
-      u(allocateGrid(size)),
-      uNext(allocateGrid(size)),
-      v(allocateGrid(size)),
-      vNext(allocateGrid(size)) {
+      u(allocateGrid(size, kBlockOffsetU)),
+      uNext(allocateGrid(size, kBlockOffsetUNext)),
+      v(allocateGrid(size, kBlockOffsetV)),
+      vNext(allocateGrid(size, kBlockOffsetVNext)) {
   if (u == nullptr || uNext == nullptr || v == nullptr || vNext == nullptr) {
     // Give back what was obtained, so the exit leaves nothing behind.
     releaseGrid(u);

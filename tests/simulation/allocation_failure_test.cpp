@@ -1,6 +1,6 @@
 // Construction when the grid storage cannot be had. This binary replaces
-// the non-throwing array allocation function, which the simulation uses,
-// with one that can be told to fail at the n-th call.
+// the non-throwing array allocation functions, plain and aligned, which the
+// simulation uses, with ones that can be told to fail at the n-th call.
 #include <gtest/gtest.h>
 
 #include <new>
@@ -11,14 +11,24 @@ namespace {
 int allocationsBeforeFailure = -1;  // -1: never fail
 }  // namespace
 
-void* operator new[](std::size_t bytes, const std::nothrow_t& /*unused*/) noexcept {
+namespace {
+bool failsNow() {
   if (allocationsBeforeFailure == 0) {
-    return nullptr;
+    return true;
   }
   if (allocationsBeforeFailure > 0) {
     --allocationsBeforeFailure;
   }
-  return ::operator new[](bytes);
+  return false;
+}
+}  // namespace
+
+void* operator new[](std::size_t bytes, const std::nothrow_t& /*unused*/) noexcept {
+  return failsNow() ? nullptr : ::operator new[](bytes);
+}
+
+void* operator new[](std::size_t bytes, std::align_val_t alignment, const std::nothrow_t& /*unused*/) noexcept {
+  return failsNow() ? nullptr : ::operator new[](bytes, alignment);
 }
 
 namespace {

@@ -10,35 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "grid_matchers.h"
+#include "reference_checks.h"
 #include "reference_model.h"
 #include "simulation.h"
 
 namespace {
 
-testing::AssertionResult sameBits(const Simulation& simulation, Grid grid, const std::vector<float>& reference,
-                                  const char* name) {
-  const std::vector<float> cells = flatten(simulation, grid);
-  for (std::size_t n = 0; n < cells.size(); ++n) {
-    if (bitsOf(cells[n]) != bitsOf(reference[n])) {
-      const auto size = static_cast<std::size_t>(simulation.size);
-      return testing::AssertionFailure() << name << " differs at cell (" << n / size << ", " << n % size
-                                         << "): " << cells[n] << " against the reference's " << reference[n];
-    }
-  }
-  return testing::AssertionSuccess();
-}
-
 testing::AssertionResult sameState(const Simulation& simulation, const ReferenceModel& reference) {
-  for (const auto& result :
-       {sameBits(simulation, simulation.u, reference.u, "u"), sameBits(simulation, simulation.v, reference.v, "v"),
-        sameBits(simulation, simulation.uNext, reference.uNext, "uNext"),
-        sameBits(simulation, simulation.vNext, reference.vNext, "vNext")}) {
-    if (!result) {
-      return result;
-    }
-  }
-  return testing::AssertionSuccess();
+  return matchesReference(simulation.size,
+                          {flatten(simulation, simulation.u), flatten(simulation, simulation.v),
+                           flatten(simulation, simulation.uNext), flatten(simulation, simulation.vNext)},
+                          reference);
 }
 
 // A run of sub-steps with the rates moved as the keys move them, sometimes
@@ -57,33 +39,6 @@ void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.nam
 
 class AgainstReference : public testing::TestWithParam<Scenario> {};
 
-// The same nudges and erases, drawn from one seeded generator, go to both.
-template <typename Model>
-void perturb(Model& model, std::mt19937& random) {
-  const float nudges[] = {0.001F, -0.001F, 0.002F, -0.002F};
-  const int which = static_cast<int>(random() % 6U);
-  const float nudge = nudges[random() % 4U];
-  switch (which) {
-    case 0:
-      model.f += nudge;
-      break;
-    case 1:
-      model.k += nudge;
-      break;
-    case 2:
-      model.ru += nudge;
-      break;
-    case 3:
-      model.rv += nudge;
-      break;
-    default: {
-      const int i = static_cast<int>(random() % 220U) - 10;
-      const int j = static_cast<int>(random() % 220U) - 10;
-      model.erase(i, j);
-    }
-  }
-}
-
 TEST_P(AgainstReference, MatchesBitForBitOnAllFourGrids) {
   const Scenario& scenario = GetParam();
   Simulation simulation;
@@ -97,8 +52,8 @@ TEST_P(AgainstReference, MatchesBitForBitOnAllFourGrids) {
   std::mt19937 forReference(scenario.seed);
   for (int n = 1; n <= scenario.steps; ++n) {
     if (n % 7 == 0) {
-      perturb(simulation, forSimulation);
-      perturb(reference, forReference);
+      perturb(simulation, simulation.size, forSimulation);
+      perturb(reference, reference.n, forReference);
     }
     simulation.step();
     reference.step();

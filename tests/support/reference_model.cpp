@@ -34,6 +34,17 @@ ReferenceModel::ReferenceModel(const Simulation& simulation)
       v(flatten(simulation, simulation.v)),
       vNext(flatten(simulation, simulation.vNext)) {}
 
+ReferenceModel::ReferenceModel(int size, const std::vector<float>& uCells, const std::vector<float>& vCells)
+    : n(size),
+      f(kDefaultF),
+      k(kDefaultK),
+      ru(kDefaultRu),
+      rv(kDefaultRv),
+      u(uCells),
+      uNext(vCells),
+      v(vCells),
+      vNext(uCells) {}
+
 void ReferenceModel::step() {
   auto at = [this](int i, int j) { return cellIndex(n, i, j); };
   for (int i = 1; i < n - 1; ++i) {

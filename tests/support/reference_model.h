@@ -25,6 +25,10 @@ struct ReferenceModel {
 
   // Copies the size, rates and all four grids of a simulation.
   explicit ReferenceModel(const Simulation& simulation);
+  // A grid of any size with the default rates, u and v given as size * size
+  // cells in row-major order. The back buffers start as copies of the other
+  // species, so that a cell a sub-step fails to write keeps a telltale value.
+  ReferenceModel(int size, const std::vector<float>& uCells, const std::vector<float>& vCells);
 
   // One forward Euler sub-step with the outer ring held at 0, then the
   // exchange of the current grids with their back buffers.
