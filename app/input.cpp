@@ -3,41 +3,33 @@
 #include "app.h"
 #include "global.h"
 
-namespace {
-
-// Rate steps, single-precision constants: a decrease adds the negation.
-constexpr float kReactionStep = 0.001F;   // f and k; bits 0x3A83126F
-constexpr float kDiffusionStep = 0.002F;  // ru and rv; bits 0x3B03126F
-
-}  // namespace
-
 // In each pair the first key raises the rate and the second lowers it, as
 // the overlay's legend shows. Rates have no bounds; nothing quits.
 void onKeyboard(unsigned char key, int /*x*/, int /*y*/) {
   switch (key) {
     case '1':
-      simulation.f += kReactionStep;
+      simulation.f += kReactionKeyStep;
       break;
     case '2':
-      simulation.f += -kReactionStep;
+      simulation.f += -kReactionKeyStep;
       break;
     case 'q':
-      simulation.k += kReactionStep;
+      simulation.k += kReactionKeyStep;
       break;
     case 'w':
-      simulation.k += -kReactionStep;
+      simulation.k += -kReactionKeyStep;
       break;
     case 'a':
-      simulation.ru += kDiffusionStep;
+      simulation.ru += kDiffusionKeyStep;
       break;
     case 's':
-      simulation.ru += -kDiffusionStep;
+      simulation.ru += -kDiffusionKeyStep;
       break;
     case 'z':
-      simulation.rv += kDiffusionStep;
+      simulation.rv += kDiffusionKeyStep;
       break;
     case 'x':
-      simulation.rv += -kDiffusionStep;
+      simulation.rv += -kDiffusionKeyStep;
       break;
     case 'i':
       simulation.reset();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates docs/pattern-map.png, the map of patterns over the feed and
 # kill rates that the README's Exploring section shows. Builds the
-# optimised tool first. Some 15 minutes of processor time, spread over one
-# worker per core.
+# optimised tool first. About two minutes of processor time, spread over
+# one worker per core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -29,7 +29,7 @@ constexpr std::size_t kBlockOffsetVNext = 2560;
 // that holds the block at the given offset. Row r starts r * size floats
 // after row 0, the start of the block.
 Grid allocateGrid(int size, std::size_t blockOffset) {
-  Grid rows = new (std::nothrow) float*[size];
+  Grid rows = new (std::nothrow) float*[static_cast<std::size_t>(size)];
   if (rows == nullptr) {
     return nullptr;
   }

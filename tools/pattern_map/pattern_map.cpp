@@ -13,9 +13,6 @@
 
 namespace {
 
-// The change one press of 1, 2, q or w makes to f or k (0x3A83126F).
-constexpr float kRateKeyStep = 0.001F;
-
 // Room around the tiles for the title and the axis labels, in pixels.
 constexpr int kMarginLeft = 112;
 constexpr int kMarginRight = 24;
@@ -166,7 +163,7 @@ int tileCount(const PressRange& range) { return (range.last - range.first) / ran
 int pressesAt(const PressRange& range, int n) { return range.first + n * range.step; }
 
 float rateAfterPresses(float start, int presses) {
-  const float step = presses > 0 ? kRateKeyStep : -kRateKeyStep;
+  const float step = presses > 0 ? kReactionKeyStep : -kReactionKeyStep;
   float rate = start;
   for (int n = 0; n < std::abs(presses); ++n) {
     rate += step;
