@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(cmake ninja-build g++ freeglut3-dev libgl-dev libgl1-mesa-dri)
 # cairo and the DejaVu font draw the pattern map; jq reads the benchmark's JSON.
-test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev jq xvfb xauth libx11-dev libxtst-dev
+test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev jq xvfb libx11-dev libxtst-dev
   libpng-dev libcairo2-dev fonts-dejavu-core clang-format clang-tidy)
 
 case "${1:-}" in

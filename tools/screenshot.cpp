@@ -3,7 +3,9 @@
 // run, and writes the window's pixels to a PNG.
 //   morvane_screenshot PROGRAM OUTPUT.png KEYS SECONDS
 // KEYS are typed one by one as the keys of those characters ("" for none).
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -39,7 +41,17 @@ int main(int argc, char** argv) {
   if (!waitFor([&] { return (window = findWindowByTitle(display, "Morvane")) != 0; }, 30.0)) {
     return fail("no window titled Morvane appeared");
   }
-  XMapRaised(display, window);
+  // Keys typed before the window is viewable would be lost, so wait for the
+  // first drawn frame: the reset pattern's seed shows in red.
+  const auto drawn = [&] {
+    const auto image = captureWindow(display, window);
+    return image && std::any_of(image->pixels.begin(), image->pixels.end(), [](std::uint32_t pixel) {
+             return redOf(pixel) > 0 && greenOf(pixel) == 0 && blueOf(pixel) == 0;
+           });
+  };
+  if (!waitFor(drawn, 30.0)) {
+    return fail("the window never showed the field");
+  }
   focusWindow(display, window);
   for (const char key : keys) {
     if (!typeKey(display, std::string(1, key))) {

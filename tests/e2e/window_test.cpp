@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -111,6 +112,13 @@ class MorvaneWindow : public testing::Test {
         << "the virtual X server did not start: Xvfb (Debian package xvfb) with XTest is needed; "
            "scripts/install-deps.sh test installs it";
     display = screen.connection();
+  }
+
+  // Keeps what morvane printed only when a test failed, to read it then.
+  void TearDown() override {
+    if (!HasFailure()) {
+      std::remove(stderrPath.c_str());
+    }
   }
 
   // Starts morvane with the given additions to its environment and waits

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 
 #include "grid_matchers.h"
 #include "simulation.h"

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "pattern_map.h"
 
@@ -34,7 +33,13 @@ int main(int argc, char** argv) {
   }
   MapSettings settings = kReadmeMap;
   if (argc == 3) {
-    settings.ticks = std::atoi(argv[2]);
+    char* end = nullptr;
+    const long ticks = std::strtol(argv[2], &end, 10);
+    if (end == argv[2] || *end != '\0' || ticks < 1 || ticks > 1000000) {
+      std::fprintf(stderr, "pattern_map: TICKS must be a whole number from 1 to 1000000, not '%s'\n", argv[2]);
+      return 2;
+    }
+    settings.ticks = static_cast<int>(ticks);
   }
 
   const auto start = std::chrono::steady_clock::now();
@@ -46,7 +51,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const MapLayout layout = mapLayout(settings);
-  std::printf("wrote %s: %d tiles of %d ticks on %u threads in %.1f s\n", argv[1], layout.columns * layout.rows,
-              settings.ticks, std::thread::hardware_concurrency(), seconds.count());
+  std::printf("wrote %s: %d tiles of %d ticks in %.1f s, one worker per core\n", argv[1], layout.columns * layout.rows,
+              settings.ticks, seconds.count());
   return 0;
 }
