@@ -303,6 +303,54 @@ TEST_F(MorvaneWindow, DragClearsABandOfThePattern) {
   closeAndExpectCleanExit();
 }
 
+// With a button held, each pass out of the window and back in makes two
+// crossing events, and the drag goes on outside (the eraser ignores the
+// cells off the grid). Every edge is crossed a few times, and the program
+// must still draw and then end cleanly: the sanitized build fails here if
+// a crossing leaks or writes out of bounds.
+TEST_F(MorvaneWindow, DragAcrossEveryEdgeAndBackEndsCleanly) {
+  ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
+  const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
+  ASSERT_TRUE(geometry.has_value());
+  const int left = geometry->x;
+  const int top = geometry->y;
+  const int right = geometry->x + geometry->width - 1;
+  const int bottom = geometry->y + geometry->height - 1;
+  const int middleX = (left + right) / 2;
+  const int middleY = (top + bottom) / 2;
+  // From just inside each edge to 40 pixels beyond it, in steps of 8.
+  const std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>> edges = {
+      {"left", {{left + 7, middleY}, {left - 1, middleY}, {left - 40, middleY}}},
+      {"right", {{right - 7, middleY}, {right + 1, middleY}, {right + 40, middleY}}},
+      {"top", {{middleX, top + 7}, {middleX, top - 1}, {middleX, top - 40}}},
+      {"bottom", {{middleX, bottom - 7}, {middleX, bottom + 1}, {middleX, bottom + 40}}},
+      {"top-left corner", {{left + 7, top + 7}, {left - 1, top - 1}, {left - 40, top - 40}}},
+  };
+  focusWindow(display, window);
+  movePointer(display, middleX, middleY);
+  setButton(display, true);
+  for (const auto& [edge, path] : edges) {
+    for (int pass = 0; pass < 3; ++pass) {
+      for (const auto& [x, y] : path) {
+        movePointer(display, x, y);
+      }
+      for (auto point = path.rbegin(); point != path.rend(); ++point) {
+        movePointer(display, point->first, point->second);
+      }
+    }
+    ASSERT_TRUE(morvane->running()) << "ended after crossing the " << edge << " edge; said:\n" << readFile(stderrPath);
+  }
+  movePointer(display, middleX, middleY);
+  setButton(display, false);
+
+  // Frames keep coming after the crossings: the seed block grows on.
+  ASSERT_TRUE(frameWith([](const Image&) { return true; }));
+  const Image before = frame;
+  EXPECT_TRUE(waitForFrame([&](const Image& image) { return image.pixels != before.pixels; }))
+      << "the window stopped changing after the crossings";
+  closeAndExpectCleanExit();
+}
+
 // After a resize to 1200 × 1200 the field fills the window at twice the
 // scale, and the overlay keeps its place relative to the upper-left corner
 // (the glyphs keep their size). The reset key brings back the seed block,
