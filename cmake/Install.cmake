@@ -46,14 +46,16 @@ set(CPACK_PACKAGE_VENDOR "The Morvane developers")
 set(CPACK_PACKAGE_CONTACT "The Morvane developers <developers@morvane.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_MORVANE_STRIP ${CMAKE_STRIP})
+set(CPACK_MORVANE_PROGRAM ${CMAKE_INSTALL_BINDIR}/morvane)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StripPackagedProgram.cmake)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Gray-Scott reaction-diffusion simulator")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Morvane simulates the Gray-Scott model of two chemicals that react and\n"
-    "diffuse on a 200 x 200 grid, and shows one of them in red as it grows from\n"
-    "a small seed into mazes, spots, stripes or restless waves. Keys tune the\n"
-    "four rates of the model and restart the pattern; dragging the pointer\n"
-    "wipes patches of the medium clean. An overlay shows the keys and rates.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGE_DESCRIPTION "\
+Morvane simulates the Gray-Scott model of two chemicals that react and
+diffuse on a 200 x 200 grid, and shows one of them in red as it grows from
+a small seed into mazes, spots, stripes or restless waves. Keys tune the
+four rates of the model and restart the pattern, and dragging the pointer
+wipes patches of the medium clean. An overlay shows the keys and rates.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
