@@ -33,7 +33,10 @@ add_custom_command(OUTPUT ${data_build}/changelog.gz
   DEPENDS ${data}/changelog
   WORKING_DIRECTORY ${data_build}
   COMMENT "Compressing the changelog")
-add_custom_target(morvane_data ALL DEPENDS ${data_build}/morvane.1.gz ${data_build}/changelog.gz)
+add_custom_target(morvane_data DEPENDS ${data_build}/morvane.1.gz ${data_build}/changelog.gz)
+# Whatever builds the program (the program preset builds it alone) leaves
+# everything `cmake --install` needs.
+add_dependencies(morvane morvane_data)
 install(FILES ${data_build}/morvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The version has no Debian revision, so lintian takes the package for a
 # native one and looks for changelog.gz rather than changelog.Debian.gz.
