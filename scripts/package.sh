@@ -29,8 +29,10 @@ cd "$work/source"
 # read-only relocation table bound at load. None changes the model's
 # floating-point arithmetic; the build's -O3 and -ffp-contract=off follow
 # them on the command line.
-eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
+export CXXFLAGS LDFLAGS
 cmake --preset program >"$work/configure.log" 2>&1 || {
   cat "$work/configure.log" >&2
   exit 1

@@ -54,7 +54,7 @@ succeeds() {
 
 # What rendering a manual page says on stderr, rendered as lintian does.
 man_warnings() {
-  LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$1" 2>&1 >/dev/null
+  { LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$1" >/dev/null; } 2>&1
 }
 
 id=io.github.morvane.Morvane
