@@ -22,12 +22,6 @@ constexpr float kDefaultK = 0.056F;   // 0x3D656042
 constexpr float kDefaultRu = 0.09F;   // 0x3DB851EC
 constexpr float kDefaultRv = 0.056F;  // 0x3D656042
 
-// What one press of a rate key adds to a rate (a decrease adds the
-// negation): 0.001 for f and k, 0.002 for ru and rv. Shared by the window's
-// key bindings and the tools that retrace them.
-constexpr float kReactionKeyStep = 0.001F;   // 0x3A83126F
-constexpr float kDiffusionKeyStep = 0.002F;  // 0x3B03126F
-
 // Initial pattern: background of u on the interior, and a seed block where
 // u is 1 and v is 0.3. The block bounds are fixed numbers, not derived from
 // the grid size; the upper bounds are inclusive.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app.h"
-#include "bindings.h"
+#include "global_simulation.h"
 #include "grid_matchers.h"
 
 namespace {
@@ -52,12 +52,12 @@ TEST_P(KeyCode, ActsAsItsBindingSaysAndOtherwiseNotAtAll) {
 
   onKeyboard(key, 300, 300);
 
-  const RateKey* bound = rateKeyFor(key);
+  const KeyEffect* bound = keyEffectOf(key);
   for (float Simulation::*rate : {&Simulation::f, &Simulation::k, &Simulation::ru, &Simulation::rv}) {
     const float expected = bound != nullptr && bound->rate == rate ? before.*rate + bound->step : before.*rate;
     EXPECT_EQ(bitsOf(simulation.*rate), bitsOf(expected)) << keyName(key);
   }
-  const Simulation& expectedCells = key == kResetKey ? initial : before;
+  const Simulation& expectedCells = key == kRestartKey ? initial : before;
   EXPECT_TRUE(gridMatches(simulation, simulation.u, [&](int i, int j) { return expectedCells.u[i][j]; }));
   EXPECT_TRUE(gridMatches(simulation, simulation.v, [&](int i, int j) { return expectedCells.v[i][j]; }));
   EXPECT_TRUE(glRecorder.calls().empty()) << "an input callback must not ask for a redisplay";

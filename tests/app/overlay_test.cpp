@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app.h"
-#include "bindings.h"
+#include "global_simulation.h"
 
 namespace {
 

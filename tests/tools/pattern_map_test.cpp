@@ -171,6 +171,7 @@ TEST(PatternMap, TileOfADeadRegionIsBlack) {
 
 struct PressCase {
   std::string name;
+  float Simulation::*rate;
   float start;
   int presses;
   std::string shown;
@@ -184,16 +185,17 @@ class RateAfterPresses : public testing::TestWithParam<PressCase> {};
 // single-precision steps that, counted down, miss zero.
 TEST_P(RateAfterPresses, MatchesWhatTheOverlayShows) {
   std::ostringstream shown;
-  shown << rateAfterPresses(GetParam().start, GetParam().presses);
+  shown << rateAfterPresses(GetParam().rate, GetParam().start, GetParam().presses);
   EXPECT_EQ(shown.str(), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RateAfterPresses,
-                         testing::Values(PressCase{"NoPressKeepsTheDefault", kDefaultF, 0, "0.029"},
-                                         PressCase{"OneUp", kDefaultF, 1, "0.03"},
-                                         PressCase{"TwentyEightDown", kDefaultF, -28, "0.000999995"},
-                                         PressCase{"TwentyNineDownMissesZero", kDefaultF, -29, "-5.3551e-09"},
-                                         PressCase{"FourteenUpInK", kDefaultK, 14, "0.07"}),
+                         testing::Values(PressCase{"NoPressKeepsTheDefault", &Simulation::f, kDefaultF, 0, "0.029"},
+                                         PressCase{"OneUp", &Simulation::f, kDefaultF, 1, "0.03"},
+                                         PressCase{"TwentyEightDown", &Simulation::f, kDefaultF, -28, "0.000999995"},
+                                         PressCase{"TwentyNineDownMissesZero", &Simulation::f, kDefaultF, -29,
+                                                   "-5.3551e-09"},
+                                         PressCase{"FourteenUpInK", &Simulation::k, kDefaultK, 14, "0.07"}),
                          [](const testing::TestParamInfo<PressCase>& param) { return param.param.name; });
 
 }  // namespace
