@@ -67,15 +67,19 @@ INSTANTIATE_TEST_SUITE_P(All256, KeyCode, testing::Range(0, 256), [](const testi
   return keyName(static_cast<unsigned char>(row.param));
 });
 
-TEST_F(GlobalSimulation, TwentyNinePressesOfTwoLeaveTheFeedRateJustBelowZero) {
-  for (int n = 0; n < 29; ++n) {
-    onKeyboard('2', 0, 0);
+class RepeatedPress : public GlobalSimulation, public testing::WithParamInterface<RepeatedPresses> {};
+
+// Each press adds its step to the sum so far, in single precision.
+TEST_P(RepeatedPress, ReachesTheRateOfThatManySingleStepsFromTheDefault) {
+  const RepeatedPresses& presses = GetParam();
+  for (int n = 0; n < presses.count; ++n) {
+    onKeyboard(presses.key, 0, 0);
   }
-  EXPECT_LT(simulation.f, 0.0F);
-  EXPECT_GT(simulation.f, -1e-6F);
-  onKeyboard('2', 0, 0);
-  EXPECT_NEAR(simulation.f, -0.001F, 1e-6F);
+  EXPECT_EQ(bitsOf(simulation.*keyEffectOf(presses.key)->rate), presses.bits) << "expected " << presses.shown;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, RepeatedPress, testing::ValuesIn(kRepeatedPresses),
+                         [](const testing::TestParamInfo<RepeatedPresses>& row) { return row.param.name; });
 
 struct PointerCase {
   std::string name;
