@@ -13,15 +13,15 @@
 
 // Which rate a key moves, and by how much.
 struct KeyEffect {
-  unsigned char key;
   float Simulation::*rate;
   float step;  // added to the rate in single precision
+  unsigned char key;
 };
 
 inline constexpr KeyEffect kKeyEffects[] = {
-    {'1', &Simulation::f, 0.001F},  {'2', &Simulation::f, -0.001F},  {'q', &Simulation::k, 0.001F},
-    {'w', &Simulation::k, -0.001F}, {'a', &Simulation::ru, 0.002F},  {'s', &Simulation::ru, -0.002F},
-    {'z', &Simulation::rv, 0.002F}, {'x', &Simulation::rv, -0.002F},
+    {&Simulation::f, 0.001F, '1'},  {&Simulation::f, -0.001F, '2'},  {&Simulation::k, 0.001F, 'q'},
+    {&Simulation::k, -0.001F, 'w'}, {&Simulation::ru, 0.002F, 'a'},  {&Simulation::ru, -0.002F, 's'},
+    {&Simulation::rv, 0.002F, 'z'}, {&Simulation::rv, -0.002F, 'x'},
 };
 // Restarts the pattern and leaves the rates.
 inline constexpr unsigned char kRestartKey = 'i';

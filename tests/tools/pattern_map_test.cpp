@@ -244,6 +244,7 @@ void PrintTo(const TicksCase& ticksCase, std::ostream* out) { *out << ticksCase.
 
 std::vector<std::string> described(const std::vector<AxisTick>& ticks) {
   std::vector<std::string> lines;
+  lines.reserve(ticks.size());
   for (const AxisTick& tick : ticks) {
     lines.push_back(std::to_string(tick.tile) + ": " + tick.rate + ", " + tick.presses);
   }

@@ -70,6 +70,28 @@ bool labelled(const PressRange& range, int presses, int tileEdge, int minSpacing
   return (presses - origin) % every == 0;
 }
 
+// The labelled tiles of one axis, with their texts.
+std::vector<AxisTick> axisTicks(const Axis& axis, const PressRange& range, int tileEdge, int minSpacing) {
+  const RateKeys& keys = rateKeysOf(axis.rate);
+  std::vector<AxisTick> ticks;
+  for (int tile = 0; tile < tileCount(range); ++tile) {
+    const int presses = pressesAt(range, tile);
+    if (labelled(range, presses, tileEdge, minSpacing)) {
+      ticks.push_back({tile, rateText(rateAfterPresses(axis.rate, axis.start, presses)), pressesText(presses, keys)});
+    }
+  }
+  return ticks;
+}
+
+// E.g. "f, feed rate: key 1 raises it, 2 lowers it, by 0.001 a press".
+std::string captionText(const Axis& axis) {
+  const RateKeys& keys = rateKeysOf(axis.rate);
+  std::ostringstream caption;
+  caption << keys.name << ", " << axis.meaning << ": key " << keys.raise << " raises it, " << keys.lower
+          << " lowers it, by " << keys.step << " a press";
+  return caption.str();
+}
+
 void showCentred(cairo_t* cr, const std::string& text, double x, double y) {
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
@@ -136,27 +158,6 @@ void drawLabels(cairo_t* cr, const MapLabels& labels, const MapLayout& layout) {
   cairo_rotate(cr, -std::numbers::pi / 2);
   showCentred(cr, labels.kCaption, 0, 0);
   cairo_restore(cr);
-}
-
-std::vector<AxisTick> axisTicks(const Axis& axis, const PressRange& range, int tileEdge, int minSpacing) {
-  const RateKeys& keys = rateKeysOf(axis.rate);
-  std::vector<AxisTick> ticks;
-  for (int tile = 0; tile < tileCount(range); ++tile) {
-    const int presses = pressesAt(range, tile);
-    if (labelled(range, presses, tileEdge, minSpacing)) {
-      ticks.push_back({tile, rateText(rateAfterPresses(axis.rate, axis.start, presses)), pressesText(presses, keys)});
-    }
-  }
-  return ticks;
-}
-
-// E.g. "f, feed rate: key 1 raises it, 2 lowers it, by 0.001 a press".
-std::string captionText(const Axis& axis) {
-  const RateKeys& keys = rateKeysOf(axis.rate);
-  std::ostringstream caption;
-  caption << keys.name << ", " << axis.meaning << ": key " << keys.raise << " raises it, " << keys.lower
-          << " lowers it, by " << keys.step << " a press";
-  return caption.str();
 }
 
 // Outlines the tile the program starts at, if the map holds it.
