@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
   if (geometry.text != nullptr) {
     settleWindowGeometry(geometry);
   }
-  // RGB colour, double buffered, no depth buffer.
+  // Double buffered, so a frame shows only once it is drawn whole; nothing
+  // is drawn in depth, so no depth buffer.
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
   glutCreateWindow("Morvane");
   requireRedTextures();
