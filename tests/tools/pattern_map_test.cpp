@@ -93,6 +93,15 @@ TEST(PatternMap, ImageHoldsEveryTileInsideItsMargins) {
   EXPECT_LT(layout.tileTop(0) + layout.tileEdge, layout.height);
 }
 
+// The progress reports come one at a time from the workers, counting every
+// tile once, up to the whole.
+TEST(PatternMap, ReportsEachTileOnceInOrderOfCompletion) {
+  std::vector<std::pair<int, int>> calls;
+  const Surface map = renderPatternMap(kSmallMap, [&](int done, int total) { calls.emplace_back(done, total); });
+  const std::vector<std::pair<int, int>> expected = {{1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}};
+  EXPECT_EQ(calls, expected);
+}
+
 // Lowest f on the left, lowest k at the bottom, and each tile exactly the v
 // a user sees after the presses its place stands for.
 TEST(PatternMap, TilesShowTheWindowAtTheirRatesWithFToTheRightAndKUpwards) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -210,7 +211,7 @@ std::vector<std::uint8_t> tileRed(float f, float k, int ticks, int cellsPerPixel
   return red;
 }
 
-Surface renderPatternMap(const MapSettings& settings) {
+Surface renderPatternMap(const MapSettings& settings, const TileProgress& onTile) {
   const MapLayout layout = mapLayout(settings);
   const int count = layout.columns * layout.rows;
 
@@ -218,6 +219,8 @@ Surface renderPatternMap(const MapSettings& settings) {
   // counter that hands out tiles and the slots they fill.
   std::vector<std::vector<std::uint8_t>> tiles(static_cast<std::size_t>(count));
   std::atomic<int> nextTile{0};
+  std::mutex reporting;
+  int done = 0;
   auto work = [&] {
     for (int n = nextTile++; n < count; n = nextTile++) {
       const int column = n % layout.columns;
@@ -225,6 +228,10 @@ Surface renderPatternMap(const MapSettings& settings) {
       tiles[static_cast<std::size_t>(n)] = tileRed(rateAfterPresses(kDefaultF, pressesAt(settings.fPresses, column)),
                                                    rateAfterPresses(kDefaultK, pressesAt(settings.kPresses, row)),
                                                    settings.ticks, settings.cellsPerPixel);
+      if (onTile) {
+        const std::lock_guard<std::mutex> lock(reporting);
+        onTile(++done, count);
+      }
     }
   };
   const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
