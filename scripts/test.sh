@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the optimised build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the format and lint
-# checks. End-to-end tests start their own virtual X servers.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the configure checks
+# and the format and lint checks. End-to-end tests start their own virtual X servers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +15,9 @@ for preset in release sanitize; do
   echo "== $preset: test"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== configure without the developer packages"
+scripts/check-configure.sh
 
 echo "== format and lint"
 scripts/lint.sh

@@ -1,0 +1,109 @@
+# The simulator itself needs only the compiler, CMake and freeglut/OpenGL.
+# The tests, tools and benchmarks need more. Each of MORVANE_BUILD_TESTS,
+# MORVANE_BUILD_TOOLS and MORVANE_BUILD_BENCH is AUTO by default: that part
+# is built when its packages are found, and a status line names the Debian
+# packages that would enable it when they are not. Set to ON, a missing
+# package stops the configure with an error naming it; set to OFF, the part
+# is left out without looking.
+
+# morvane_optional_part(<OPTION> <what> <missing packages...>) decides
+# <OPTION>_ENABLED from the option's value and the Debian packages found
+# missing for it.
+function(morvane_optional_part option what)
+  set(missing ${ARGN})
+  list(REMOVE_DUPLICATES missing)
+  list(LENGTH missing count)
+  if(count EQUAL 1)
+    set(packages "package")
+    set(them "it")
+  else()
+    set(packages "packages")
+    set(them "them")
+  endif()
+  string(TOUPPER "${${option}}" value)
+  if(value STREQUAL "AUTO")
+    if(missing)
+      list(JOIN missing " " names)
+      message(STATUS "Not building the ${what}: install the Debian ${packages} ${names} to build them")
+      set(${option}_ENABLED OFF PARENT_SCOPE)
+    else()
+      set(${option}_ENABLED ON PARENT_SCOPE)
+    endif()
+  elseif(${option})
+    if(missing)
+      list(JOIN missing " " names)
+      message(FATAL_ERROR "${option}=${${option}} needs the Debian ${packages} ${names}; install ${them}, or set ${option}=AUTO or OFF")
+    endif()
+    set(${option}_ENABLED ON PARENT_SCOPE)
+  else()
+    set(${option}_ENABLED OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+foreach(part TESTS TOOLS BENCH)
+  set(MORVANE_BUILD_${part} AUTO CACHE STRING "Build the ${part} (AUTO: when their packages are found; ON; OFF)")
+  set_property(CACHE MORVANE_BUILD_${part} PROPERTY STRINGS AUTO ON OFF)
+endforeach()
+
+# What the program itself needs; without it nothing can be built.
+find_package(OpenGL QUIET)
+find_package(GLUT QUIET)
+if(NOT OpenGL_FOUND OR NOT GLUT_FOUND)
+  message(FATAL_ERROR "The simulator needs freeglut and OpenGL: install the Debian packages freeglut3-dev libgl-dev")
+endif()
+
+# Look for each optional package once, only when some part may want it, and
+# note the Debian package of each one that is missing.
+set(missing_gtest)
+set(missing_benchmark)
+set(missing_x11)
+set(missing_cairo)
+set(missing_xvfb)
+if(NOT MORVANE_BUILD_TESTS STREQUAL "OFF")
+  find_package(GTest QUIET)
+  if(NOT GTest_FOUND)
+    set(missing_gtest libgtest-dev)
+  endif()
+  # The end-to-end tests start their own X servers.
+  find_program(MORVANE_XVFB Xvfb)
+  if(NOT MORVANE_XVFB)
+    set(missing_xvfb xvfb)
+  endif()
+endif()
+if(NOT MORVANE_BUILD_BENCH STREQUAL "OFF")
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    set(missing_benchmark libbenchmark-dev)
+  endif()
+endif()
+if(NOT (MORVANE_BUILD_TESTS STREQUAL "OFF" AND MORVANE_BUILD_TOOLS STREQUAL "OFF"))
+  # The X11 harness (tests and screenshot tool) and the pattern map (the
+  # tool and its tests).
+  find_package(X11 QUIET)
+  if(NOT X11_FOUND)
+    list(APPEND missing_x11 libx11-dev)
+  endif()
+  if(NOT X11_Xtst_FOUND)
+    list(APPEND missing_x11 libxtst-dev)
+  endif()
+  find_package(PNG QUIET)
+  if(NOT PNG_FOUND)
+    list(APPEND missing_x11 libpng-dev)
+  endif()
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(CAIRO QUIET IMPORTED_TARGET cairo)
+    pkg_check_modules(FONTCONFIG QUIET IMPORTED_TARGET fontconfig)
+  endif()
+  if(NOT PkgConfig_FOUND)
+    list(APPEND missing_cairo pkg-config)
+  endif()
+  if(NOT CAIRO_FOUND OR NOT FONTCONFIG_FOUND)
+    list(APPEND missing_cairo libcairo2-dev)
+  endif()
+  find_package(Threads REQUIRED)
+endif()
+
+morvane_optional_part(MORVANE_BUILD_TESTS "tests" ${missing_gtest} ${missing_xvfb} ${missing_x11} ${missing_cairo})
+morvane_optional_part(MORVANE_BUILD_TOOLS "tools" ${missing_x11} ${missing_cairo})
+morvane_optional_part(MORVANE_BUILD_BENCH "benchmarks" ${missing_benchmark})

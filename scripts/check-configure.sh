@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Checks how the build configures for someone who installed less than the
+# developers have: a plain configure is optimised, the simulator builds
+# with only the packages running it needs, a part asked for by name fails
+# loudly when its package is missing, and each part can be left out alone.
+# A missing package is simulated with CMAKE_DISABLE_FIND_PACKAGE_<name>.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {
+  local what=$1 ok=$2
+  if [[ $ok == yes ]]; then
+    echo "ok: $what"
+  else
+    echo "FAILED: $what" >&2
+    failures=$((failures + 1))
+  fi
+}
+contains() { grep -qF -- "$2" "$1" && echo yes || echo no; }
+
+# Only the packages the program needs: no GoogleTest, Google Benchmark,
+# X11 development files, libpng or pkg-config (so no cairo either).
+only_run=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+  -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON
+  -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON)
+
+echo "configure: plain, no build type"
+cmake -S . -B "$work/plain" -G Ninja >"$work/plain.log" 2>&1
+check "a plain configure says it builds Release" "$(contains "$work/plain.log" "No build type given: building Release")"
+check "a plain configure caches CMAKE_BUILD_TYPE=Release" \
+  "$(contains "$work/plain/CMakeCache.txt" "CMAKE_BUILD_TYPE:STRING=Release")"
+
+echo "configure and build: only the run packages"
+if cmake -S . -B "$work/run" -G Ninja "${only_run[@]}" >"$work/run.log" 2>&1 &&
+  cmake --build "$work/run" --target morvane >"$work/run-build.log" 2>&1 && [[ -x $work/run/app/morvane ]]; then
+  check "morvane builds with only the run packages" yes
+else
+  check "morvane builds with only the run packages" no
+  cat "$work/run.log" "$work/run-build.log" >&2 || true
+fi
+check "the missing test package is named" "$(contains "$work/run.log" "Not building the tests: install the Debian packages libgtest-dev")"
+check "the missing benchmark package is named" "$(contains "$work/run.log" "Not building the benchmarks: install the Debian package libbenchmark-dev")"
+check "the missing tool packages are named" "$(contains "$work/run.log" "Not building the tools: install the Debian packages libx11-dev")"
+
+echo "configure: parts asked for by name with their package missing"
+for part in TESTS:GTest:libgtest-dev BENCH:benchmark:libbenchmark-dev TOOLS:X11:libx11-dev; do
+  IFS=: read -r option package debian <<<"$part"
+  if cmake -S . -B "$work/ask-$option" -G Ninja "-DMORVANE_BUILD_$option=ON" \
+    "-DCMAKE_DISABLE_FIND_PACKAGE_$package=ON" >"$work/ask-$option.log" 2>&1; then
+    check "MORVANE_BUILD_$option=ON without $debian stops the configure" no
+  else
+    check "MORVANE_BUILD_$option=ON without $debian stops the configure" \
+      "$(contains "$work/ask-$option.log" "MORVANE_BUILD_$option=ON needs the Debian")"
+    check "the error names $debian" "$(contains "$work/ask-$option.log" "$debian")"
+  fi
+done
+
+echo "configure: each part left out alone"
+for option in TESTS TOOLS BENCH; do
+  if cmake -S . -B "$work/off-$option" -G Ninja "-DMORVANE_BUILD_$option=OFF" >"$work/off-$option.log" 2>&1; then
+    check "MORVANE_BUILD_$option=OFF alone configures" yes
+  else
+    check "MORVANE_BUILD_$option=OFF alone configures" no
+    cat "$work/off-$option.log" >&2
+  fi
+done
+
+if [[ $failures -ne 0 ]]; then
+  echo "configure checks: $failures failed" >&2
+  exit 1
+fi
+echo "configure checks: all passed"
