@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   }
   const std::string reportPath = temporaryPath();
   ChildProcess morvane({program},
-                       {"DISPLAY=" + screen.name(), "LD_PRELOAD=" MORVANE_TICK_LIMIT_SHIM,
+                       {"DISPLAY=" + screen.name(), std::string("LD_PRELOAD=") + MORVANE_TICK_LIMIT_SHIM,
                         "MORVANE_TICK_LIMIT=" + std::to_string(ticks),
                         "MORVANE_TICK_RESTARTS=" + std::to_string(restarts), "MORVANE_TICK_REPORT=" + reportPath},
                        "/dev/stderr");

@@ -117,7 +117,9 @@ void countedTick(int value) {
     ++l.counted;
     l.stopped = l.counted >= l.ticks;
   }
-  l.timer(value);
+  if (l.timer != nullptr) {
+    l.timer(value);
+  }
   if (l.counting) {
     say("tick", l.counted);
   }
@@ -126,7 +128,9 @@ void countedTick(int value) {
 // Keys reach the program first; a restart then starts the count afresh.
 void watchedKey(unsigned char key, int x, int y) {
   Limit& l = limit();
-  l.keyboard(key, x, y);
+  if (l.keyboard != nullptr) {
+    l.keyboard(key, x, y);
+  }
   if (key == 'i' && !l.stopped && ++l.restarts == l.restartsAwaited) {
     l.counting = true;
     l.counted = 0;

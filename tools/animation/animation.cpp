@@ -88,7 +88,8 @@ FramePatch patchOf(const std::vector<std::uint8_t>& frame, const std::vector<std
   for (int y = patch.top; y < patch.top + patch.height; ++y) {
     for (int x = patch.left; x < patch.left + patch.width; ++x) {
       const std::size_t n = static_cast<std::size_t>(y) * kGridSize + static_cast<std::size_t>(x);
-      const bool unchanged = patch.transparent != NO_TRANSPARENT_COLOR && frame[n] == (*previous)[n];
+      const bool unchanged =
+          previous != nullptr && patch.transparent != NO_TRANSPARENT_COLOR && frame[n] == (*previous)[n];
       patch.pixels.push_back(unchanged ? static_cast<GifPixelType>(patch.transparent) : frame[n]);
     }
   }
@@ -108,8 +109,7 @@ bool putFrame(GifFileType* gif, FramePatch patch, int delayCs) {
     return false;
   }
   for (int y = 0; y < patch.height; ++y) {
-    if (EGifPutLine(gif, patch.pixels.data() + static_cast<std::ptrdiff_t>(y) * patch.width, patch.width) !=
-        GIF_OK) {
+    if (EGifPutLine(gif, patch.pixels.data() + static_cast<std::ptrdiff_t>(y) * patch.width, patch.width) != GIF_OK) {
       return false;
     }
   }
@@ -159,8 +159,7 @@ std::string writeAnimation(const std::string& path, const AnimationSettings& set
   for (int level = 0; level < kLevels; ++level) {
     palette->Colors[level] = GifColorType{static_cast<GifByteType>(level), 0, 0};
   }
-  if (EGifPutScreenDesc(gif.get(), kGridSize, kGridSize, 8, 0, palette.get()) != GIF_OK ||
-      !putLoopForever(gif.get())) {
+  if (EGifPutScreenDesc(gif.get(), kGridSize, kGridSize, 8, 0, palette.get()) != GIF_OK || !putLoopForever(gif.get())) {
     return gifError("cannot write " + path, gif->Error);
   }
 

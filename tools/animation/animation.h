@@ -10,12 +10,12 @@
 struct Simulation;
 
 struct AnimationSettings {
-  float f;              // feed rate of the run
-  float k;              // kill rate of the run
-  int frames;           // frame 0 is the reset pattern
-  int ticksPerFrame;    // ticks of kSubstepsPerTick sub-steps between frames
-  int delayCs;          // how long each frame shows, in hundredths of a second
-  int lastDelayCs;      // how long the last frame shows before the loop starts again
+  float f;            // feed rate of the run
+  float k;            // kill rate of the run
+  int frames;         // frame 0 is the reset pattern
+  int ticksPerFrame;  // ticks of kSubstepsPerTick sub-steps between frames
+  int delayCs;        // how long each frame shows, in hundredths of a second
+  int lastDelayCs;    // how long the last frame shows before the loop starts again
 };
 
 // The red intensity the window shows for v: 0 black, 1 and above full red,

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
 
   const auto start = std::chrono::steady_clock::now();
   const MapLayout layout = mapLayout(settings);
-  Progress progress("pattern map", "tiles", layout.columns * layout.rows);
+  Progress progress("pattern map", "tiles", static_cast<long>(layout.columns) * layout.rows);
   const Surface map = renderPatternMap(settings, [&](int done, int /*total*/) { progress.update(done); });
   const cairo_status_t status = cairo_surface_write_to_png(map.get(), argv[1]);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
