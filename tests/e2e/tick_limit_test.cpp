@@ -49,12 +49,23 @@ std::string readFile(const std::string& path) {
 void applyKeys(Simulation& simulation, const std::string& keys) {
   for (const char key : keys) {
     switch (key) {
-      case '1': simulation.f += kReactionKeyStep; break;
-      case '2': simulation.f += -kReactionKeyStep; break;
-      case 'q': simulation.k += kReactionKeyStep; break;
-      case 'w': simulation.k += -kReactionKeyStep; break;
-      case 'i': simulation.reset(); break;
-      default: break;
+      case '1':
+        simulation.f += kReactionKeyStep;
+        break;
+      case '2':
+        simulation.f += -kReactionKeyStep;
+        break;
+      case 'q':
+        simulation.k += kReactionKeyStep;
+        break;
+      case 'w':
+        simulation.k += -kReactionKeyStep;
+        break;
+      case 'i':
+        simulation.reset();
+        break;
+      default:
+        break;
     }
   }
 }
@@ -111,7 +122,7 @@ class TickLimit : public testing::TestWithParam<Case> {
     morvane = std::make_unique<ChildProcess>(
         std::vector<std::string>{MORVANE_BINARY},
         std::vector<std::string>{"DISPLAY=" + screen.name(), "LD_PRELOAD=" + preload,
-                                 "LSAN_OPTIONS=suppressions=" MORVANE_LSAN_SUPPRESSIONS,
+                                 std::string("LSAN_OPTIONS=suppressions=") + MORVANE_LSAN_SUPPRESSIONS,
                                  "MORVANE_TICK_LIMIT=" + std::to_string(c.ticks),
                                  "MORVANE_TICK_RESTARTS=" + std::to_string(c.restarts),
                                  "MORVANE_TICK_REPORT=" + reportPath},
@@ -187,15 +198,14 @@ TEST_P(TickLimit, WindowShowsTheModelAfterExactlyTheTicksFromTheLastRestart) {
   EXPECT_EQ(*status, 0) << readFile(stderrPath);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, TickLimit,
-    testing::Values(Case{"FromTheStartWithoutKeys", "", 0, 40},
-                    // The ticks before the restart run at new rates and are
-                    // then wiped out by it.
-                    Case{"FromTheRestartAfterRateKeys", "222qqi", 1, 25},
-                    // A restart that is not the awaited one does not start
-                    // the count; the second does.
-                    Case{"FromTheSecondRestart", "1i2wi", 2, 1}),
-    [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Counts, TickLimit,
+                         testing::Values(Case{"FromTheStartWithoutKeys", "", 0, 40},
+                                         // The ticks before the restart run at new rates and are
+                                         // then wiped out by it.
+                                         Case{"FromTheRestartAfterRateKeys", "222qqi", 1, 25},
+                                         // A restart that is not the awaited one does not start
+                                         // the count; the second does.
+                                         Case{"FromTheSecondRestart", "1i2wi", 2, 1}),
+                         [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 }  // namespace

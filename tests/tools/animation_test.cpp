@@ -48,7 +48,7 @@ TEST(RedFrame, ShowsTheSeedBlockWhereTheWindowDoes) {
   for (int y = 0; y < kGridSize; ++y) {
     for (int x = 0; x < kGridSize; ++x) {
       const bool inSeed = x >= kSeedFirstI && x <= kSeedLastI && y >= kSeedFirstJ && y <= kSeedLastJ;
-      const int red = frame[static_cast<std::size_t>(y * kGridSize + x)];
+      const int red = frame[static_cast<std::size_t>(y) * kGridSize + static_cast<std::size_t>(x)];
       ASSERT_EQ(red, inSeed ? redIntensity(kSeedV) : 0) << "x " << x << ", y " << y;
       lit += red > 0 ? 1 : 0;
     }
@@ -75,8 +75,7 @@ class WrittenAnimation : public testing::TestWithParam<Run> {
  protected:
   void TearDown() override { std::remove(path.c_str()); }
 
-  std::string path = testing::TempDir() + "animation-" + std::to_string(getpid()) + "-" +
-                     GetParam().name + ".gif";
+  std::string path = testing::TempDir() + "animation-" + std::to_string(getpid()) + "-" + GetParam().name + ".gif";
 };
 
 // Decoded as a viewer plays it, each frame drawn over the one before with
@@ -140,7 +139,8 @@ TEST_P(WrittenAnimation, PlaysBackTheModelFrameByFrame) {
           const GifColorType colour = palette->Colors[index];
           ASSERT_EQ(colour.Green, 0);
           ASSERT_EQ(colour.Blue, 0);
-          canvas[static_cast<std::size_t>((place.Top + y) * kGridSize + place.Left + x)] = colour.Red;
+          canvas[static_cast<std::size_t>(place.Top + y) * kGridSize + static_cast<std::size_t>(place.Left + x)] =
+              colour.Red;
         }
       }
     }
@@ -153,15 +153,13 @@ TEST_P(WrittenAnimation, PlaysBackTheModelFrameByFrame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, WrittenAnimation,
-    testing::Values(
-        // The seed starts to grow: every frame changes, only in part.
-        Run{"GrowingSeed", {kDefaultF, kDefaultK, 5, 2, 5, 300}},
-        // q ×6 from the start: v dies out, so the last frames change
-        // nothing at all.
-        Run{"PatternDyingOut",
-            {kDefaultF, kDefaultK + 6 * kReactionKeyStep, 4, 150, 7, 50}}),
-    [](const testing::TestParamInfo<Run>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, WrittenAnimation,
+                         testing::Values(
+                             // The seed starts to grow: every frame changes, only in part.
+                             Run{"GrowingSeed", {kDefaultF, kDefaultK, 5, 2, 5, 300}},
+                             // q ×6 from the start: v dies out, so the last frames change
+                             // nothing at all.
+                             Run{"PatternDyingOut", {kDefaultF, kDefaultK + 6 * kReactionKeyStep, 4, 150, 7, 50}}),
+                         [](const testing::TestParamInfo<Run>& row) { return std::string(row.param.name); });
 
 }  // namespace
