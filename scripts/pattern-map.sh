@@ -9,6 +9,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 echo "pattern map: building the tool (release preset)" >&2
 cmake --preset release >/dev/null
-cmake --build --preset release --target pattern_map >/dev/null
+cmake --build --preset release --target pattern_map
 mkdir -p docs
 build/release/tools/pattern_map/pattern_map docs/pattern-map.png

@@ -18,7 +18,7 @@ scripts/pattern-map.sh
 
 progress_stage pictures 2 $stages "animation of the seed growing (docs/seed-to-maze.gif)"
 cmake --preset release >/dev/null
-cmake --build --preset release --target animation >/dev/null
+cmake --build --preset release --target animation
 build/release/tools/animation/animation docs/seed-to-maze.gif
 
 # The window 590 ticks (some ten seconds) after it opens, at the default rates.
