@@ -4,7 +4,8 @@
 # yes), and it installs without asking when there is no terminal to answer
 # on or CI is set.
 #   scripts/install-deps.sh run    what building and running the simulator needs
-#   scripts/install-deps.sh test   that, plus what the tests, tools, benchmarks and checks need
+#   scripts/install-deps.sh package  that, plus what making the Debian package needs
+#   scripts/install-deps.sh test   all of it, plus what the tests, tools, benchmarks and checks need
 set -euo pipefail
 
 run_packages=(cmake ninja-build g++ freeglut3-dev libgl-dev libgl1-mesa-dri)
@@ -12,12 +13,17 @@ run_packages=(cmake ninja-build g++ freeglut3-dev libgl-dev libgl1-mesa-dri)
 # animation; jq reads the benchmark's JSON.
 test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev jq xvfb libx11-dev libxtst-dev
   libpng-dev libcairo2-dev fonts-dejavu-core libgif-dev clang-format clang-tidy)
+# dpkg-shlibdeps computes the package's dependencies and needs file; the
+# validators check what is installed and the package.
+package_packages=(dpkg-dev file)
+validator_packages=(desktop-file-utils appstream lintian man-db)
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
-  test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
+  package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) wanted=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" "${validator_packages[@]}") ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|package|test" >&2
     exit 2
     ;;
 esac

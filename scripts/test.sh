@@ -16,6 +16,8 @@ for preset in release sanitize; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+scripts/test-install.sh
+
 echo "== configure without the developer packages"
 scripts/check-configure.sh
 

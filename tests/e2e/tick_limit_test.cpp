@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "key_effects.h"
 #include "simulation.h"
 #include "x11_harness.h"
 
@@ -44,28 +45,15 @@ std::string readFile(const std::string& path) {
   return contents.str();
 }
 
-// What the keys do to the rates of a fresh Simulation, the same
-// single-precision additions the window makes; i resets the grids.
+// What the keys do to a fresh Simulation, as the README's key table has
+// it: the same single-precision additions to the rates, and the restart.
 void applyKeys(Simulation& simulation, const std::string& keys) {
   for (const char key : keys) {
-    switch (key) {
-      case '1':
-        simulation.f += kReactionKeyStep;
-        break;
-      case '2':
-        simulation.f += -kReactionKeyStep;
-        break;
-      case 'q':
-        simulation.k += kReactionKeyStep;
-        break;
-      case 'w':
-        simulation.k += -kReactionKeyStep;
-        break;
-      case 'i':
-        simulation.reset();
-        break;
-      default:
-        break;
+    const auto code = static_cast<unsigned char>(key);
+    if (code == kRestartKey) {
+      simulation.reset();
+    } else if (const KeyEffect* effect = keyEffectOf(code)) {
+      simulation.*effect->rate += effect->step;
     }
   }
 }

@@ -157,9 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, WrittenAnimation,
                          testing::Values(
                              // The seed starts to grow: every frame changes, only in part.
                              Run{"GrowingSeed", {kDefaultF, kDefaultK, 5, 2, 5, 300}},
-                             // q ×6 from the start: v dies out, so the last frames change
-                             // nothing at all.
-                             Run{"PatternDyingOut", {kDefaultF, kDefaultK + 6 * kReactionKeyStep, 4, 150, 7, 50}}),
+                             // k 0.062 (q ×6 from the start): v dies out, so the last
+                             // frames change nothing at all.
+                             Run{"PatternDyingOut", {kDefaultF, 0.062F, 4, 150, 7, 50}}),
                          [](const testing::TestParamInfo<Run>& row) { return std::string(row.param.name); });
 
 }  // namespace
