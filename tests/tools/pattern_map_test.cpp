@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "key_effects.h"
@@ -106,6 +107,15 @@ TEST_F(SmallMap, ImageHoldsEveryTileInsideItsMargins) {
   EXPECT_GT(layout.tileTop(layout.rows - 1), 0);
   EXPECT_LT(layout.tileLeft(layout.columns - 1) + layout.tileEdge, layout.width);
   EXPECT_LT(layout.tileTop(0) + layout.tileEdge, layout.height);
+}
+
+// The progress reports come one at a time from the workers, counting every
+// tile once, up to the whole.
+TEST(PatternMap, ReportsEachTileOnceInOrderOfCompletion) {
+  std::vector<std::pair<int, int>> calls;
+  const Surface map = renderPatternMap(kSmallMap, [&](int done, int total) { calls.emplace_back(done, total); });
+  const std::vector<std::pair<int, int>> expected = {{1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}};
+  EXPECT_EQ(calls, expected);
 }
 
 // Lowest f on the left, lowest k at the bottom, and each tile exactly the v

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -251,7 +252,7 @@ MapLabels mapLabels(const MapSettings& settings) {
   return labels;
 }
 
-Surface renderPatternMap(const MapSettings& settings) {
+Surface renderPatternMap(const MapSettings& settings, const TileProgress& onTile) {
   const MapLayout layout = mapLayout(settings);
   const int count = layout.columns * layout.rows;
 
@@ -259,6 +260,8 @@ Surface renderPatternMap(const MapSettings& settings) {
   // counter that hands out tiles and the slots they fill.
   std::vector<std::vector<std::uint8_t>> tiles(static_cast<std::size_t>(count));
   std::atomic<int> nextTile{0};
+  std::mutex reporting;
+  int done = 0;
   auto work = [&] {
     for (int n = nextTile++; n < count; n = nextTile++) {
       const int column = n % layout.columns;
@@ -267,6 +270,10 @@ Surface renderPatternMap(const MapSettings& settings) {
           tileRed(rateAfterPresses(kFAxis.rate, kFAxis.start, pressesAt(settings.fPresses, column)),
                   rateAfterPresses(kKAxis.rate, kKAxis.start, pressesAt(settings.kPresses, row)), settings.ticks,
                   settings.cellsPerPixel);
+      if (onTile) {
+        const std::lock_guard<std::mutex> lock(reporting);
+        onTile(++done, count);
+      }
     }
   };
   const unsigned cores = std::max(1U, std::thread::hardware_concurrency());

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,10 @@ std::vector<std::uint8_t> tileRed(float f, float k, int ticks, int cellsPerPixel
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
+// Called with the number of tiles computed so far and the number in all,
+// after each tile, one call at a time.
+using TileProgress = std::function<void(int done, int total)>;
+
 // Computes every tile on settings.threads workers and draws the labelled
 // map into an RGB image of mapLayout(settings).width × height.
-Surface renderPatternMap(const MapSettings& settings);
+Surface renderPatternMap(const MapSettings& settings, const TileProgress& onTile = {});
