@@ -325,7 +325,7 @@ TEST_F(MorvaneWindow, DragAcrossEveryEdgeAndBackEndsCleanly) {
   const int bottom = geometry->y + geometry->height - 1;
   const int middleX = (left + right) / 2;
   const int middleY = (top + bottom) / 2;
-  // From just inside each edge to 40 pixels beyond it, in steps of 8.
+  // From 7 pixels inside each edge to 1 and then 40 pixels beyond it.
   const std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>> edges = {
       {"left", {{left + 7, middleY}, {left - 1, middleY}, {left - 40, middleY}}},
       {"right", {{right - 7, middleY}, {right + 1, middleY}, {right + 40, middleY}}},
