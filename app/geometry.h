@@ -20,9 +20,8 @@ struct GeometryOption {
   bool hasSize() const { return hasWidth && hasHeight; }
 };
 
-// Parses text as XParseGeometry does, quirks included (a sign after the x
-// of the size, a sign with no digits read as 0); a string it rejects
-// yields no fields at all.
+// Parses text with X's XParseGeometry, as glutInit does; a string it
+// rejects yields no fields at all.
 GeometryOption parseGeometry(const char* text);
 
 // The word after the last -geometry in argv, skipping the word after

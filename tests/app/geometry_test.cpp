@@ -1,9 +1,7 @@
-// The program reads GLUT's -geometry option beside glutInit, which parses
-// it with X's XParseGeometry; the two readings must agree on every string,
-// or the program would restate a size the user gave or keep a stray one.
+// The program reads GLUT's -geometry option beside glutInit, with the same
+// parser (X's XParseGeometry), to tell whether the user gave a size and from
+// which edges any offsets count.
 #include <gtest/gtest.h>
-
-#include <X11/Xutil.h>
 
 #include <string>
 #include <vector>
@@ -11,24 +9,6 @@
 #include "geometry.h"
 
 namespace {
-
-// What XParseGeometry reports for text, in the fields of GeometryOption.
-GeometryOption parsedByX(const char* text) {
-  GeometryOption x;
-  x.text = text;
-  const int mask = XParseGeometry(text, &x.x, &x.y, &x.width, &x.height);
-  x.hasWidth = (mask & WidthValue) != 0;
-  x.hasHeight = (mask & HeightValue) != 0;
-  x.hasX = (mask & XValue) != 0;
-  x.hasY = (mask & YValue) != 0;
-  x.xFromRight = (mask & XNegative) != 0;
-  x.yFromBottom = (mask & YNegative) != 0;
-  if (mask == 0) {
-    x = GeometryOption{};
-    x.text = text;
-  }
-  return x;
-}
 
 std::string fields(const GeometryOption& g) {
   std::string out;
@@ -39,44 +19,30 @@ std::string fields(const GeometryOption& g) {
   return out.empty() ? "nothing" : out;
 }
 
-TEST(GeometryOption, ReadsEveryStringAsXParseGeometryDoes) {
-  for (const char* text : {"300x200+5+7",
-                           "300x200-5-7",
-                           "=300x200",
-                           "300X200",
-                           "300x200",
-                           "+10+10",
-                           "-10-10",
-                           "+10-0",
-                           "-0+3",
-                           "+10",
-                           "-10",
-                           "300",
-                           "x100",
-                           "100x",
-                           "X100",
-                           "garbage",
-                           "",
-                           "=",
-                           "99999x99999",
-                           "0x0",
-                           "4294967295x1",
-                           "99999999999x1",
-                           "100x-5",
-                           "100x+5",
-                           "100x+",
-                           "+-5+--7",
-                           "--5",
-                           "+",
-                           "-",
-                           "1x1+",
-                           "10x10+5+5+5",
-                           "10x10 ",
-                           " 10x10",
-                           "10y10",
-                           "+10+10x5",
-                           "32767x32767+0+0"}) {
-    EXPECT_EQ(fields(parseGeometry(text)), fields(parsedByX(text))) << '"' << text << '"';
+struct GeometryCase {
+  const char* text;
+  const char* fields;
+  bool hasSize;
+};
+
+// A size is the user's only when it has both sides; offsets with a minus
+// sign count from the far edges, and X hands them over negated.
+TEST(GeometryOption, TellsTheSizeAndTheEdgesTheOffsetsCountFrom) {
+  const std::vector<GeometryCase> cases = {
+      {"300x200+5+7", "width 300 height 200 left 5 top 7 ", true},
+      {"300x200-5-7", "width 300 height 200 right -5 bottom -7 ", true},
+      {"+10+10", "left 10 top 10 ", false},
+      {"-10-10", "right -10 bottom -10 ", false},
+      {"x100", "height 100 ", false},
+      {"300", "width 300 ", false},
+      {"garbage", "nothing", false},
+      {"", "nothing", false},
+      {"99999x99999", "width 99999 height 99999 ", true},
+  };
+  for (const GeometryCase& c : cases) {
+    const GeometryOption option = parseGeometry(c.text);
+    EXPECT_EQ(fields(option), c.fields) << '"' << c.text << '"';
+    EXPECT_EQ(option.hasSize(), c.hasSize) << '"' << c.text << '"';
   }
   EXPECT_EQ(fields(parseGeometry(nullptr)), "nothing");
 }
