@@ -45,11 +45,13 @@ foreach(part TESTS TOOLS BENCH)
   set_property(CACHE MORVANE_BUILD_${part} PROPERTY STRINGS AUTO ON OFF)
 endforeach()
 
-# What the program itself needs; without it nothing can be built.
+# What the program itself needs; without it nothing can be built. freeglut
+# brings Xlib along, whose geometry parser the program uses as glutInit does.
 find_package(OpenGL QUIET)
 find_package(GLUT QUIET)
-if(NOT OpenGL_FOUND OR NOT GLUT_FOUND)
-  message(FATAL_ERROR "The simulator needs freeglut and OpenGL: install the Debian packages freeglut3-dev libgl-dev")
+find_package(X11 QUIET)
+if(NOT OpenGL_FOUND OR NOT GLUT_FOUND OR NOT X11_FOUND)
+  message(FATAL_ERROR "The simulator needs freeglut, OpenGL and Xlib: install the Debian packages freeglut3-dev libgl-dev libx11-dev")
 endif()
 
 # Look for each optional package once, only when some part may want it, and
@@ -80,10 +82,6 @@ endif()
 if(NOT (MORVANE_BUILD_TESTS STREQUAL "OFF" AND MORVANE_BUILD_TOOLS STREQUAL "OFF"))
   # The X11 harness (tests and screenshot tool) and the pattern map (the
   # tool and its tests).
-  find_package(X11 QUIET)
-  if(NOT X11_FOUND)
-    list(APPEND missing_x11 libx11-dev)
-  endif()
   if(NOT X11_Xtst_FOUND)
     list(APPEND missing_x11 libxtst-dev)
   endif()

@@ -21,11 +21,13 @@ check() {
 }
 contains() { grep -qF -- "$2" "$1" && echo yes || echo no; }
 
-# Only the packages the program needs: no GoogleTest, Google Benchmark,
-# X11 development files, libpng or pkg-config (so no cairo either).
+# Only the packages the program needs (freeglut brings Xlib along): no
+# GoogleTest, Google Benchmark, libpng or giflib, and a pkg-config that is
+# not there, so no cairo either. (Disabling the PkgConfig module itself
+# would break CMake's own FindX11, which calls pkg_check_modules.)
 only_run=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
-  -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON
-  -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON)
+  -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON -DCMAKE_DISABLE_FIND_PACKAGE_GIF=ON
+  -DPKG_CONFIG_EXECUTABLE=/nonexistent/pkg-config)
 
 echo "configure: plain, no build type"
 cmake -S . -B "$work/plain" -G Ninja >"$work/plain.log" 2>&1
@@ -43,10 +45,10 @@ else
 fi
 check "the missing test package is named" "$(contains "$work/run.log" "Not building the tests: install the Debian packages libgtest-dev")"
 check "the missing benchmark package is named" "$(contains "$work/run.log" "Not building the benchmarks: install the Debian package libbenchmark-dev")"
-check "the missing tool packages are named" "$(contains "$work/run.log" "Not building the tools: install the Debian packages libx11-dev")"
+check "the missing tool packages are named" "$(grep -q "Not building the tools: install the Debian packages.*libpng-dev" "$work/run.log" && echo yes || echo no)"
 
 echo "configure: parts asked for by name with their package missing"
-for part in TESTS:GTest:libgtest-dev BENCH:benchmark:libbenchmark-dev TOOLS:X11:libx11-dev; do
+for part in TESTS:GTest:libgtest-dev BENCH:benchmark:libbenchmark-dev TOOLS:PNG:libpng-dev; do
   IFS=: read -r option package debian <<<"$part"
   if cmake -S . -B "$work/ask-$option" -G Ninja "-DMORVANE_BUILD_$option=ON" \
     "-DCMAKE_DISABLE_FIND_PACKAGE_$package=ON" >"$work/ask-$option.log" 2>&1; then

@@ -149,6 +149,10 @@ void glutMotionFunc(void (*callback)(int, int)) { record("glutMotionFunc", {call
 void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) {
   record("glutKeyboardFunc", {callbackName(callback)});
 }
+int glutGet(GLenum query) {
+  record("glutGet", {name(query)});
+  return 0;
+}
 void glutMainLoop() { record("glutMainLoop", {}); }
 void glutPostRedisplay() { record("glutPostRedisplay", {}); }
 void glutSwapBuffers() { record("glutSwapBuffers", {}); }
@@ -159,6 +163,10 @@ void glutBitmapCharacter(void* font, int character) { glRecorder.logCharacter(fo
 const GLubyte* glGetString(GLenum which) {
   record("glGetString", {name(which)});
   return reinterpret_cast<const GLubyte*>(glRecorder.version.c_str());
+}
+void glGetIntegerv(GLenum pname, GLint* params) {
+  record("glGetIntegerv", {name(pname)});
+  params[0] = 0;
 }
 void glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
   record("glClearColor", {text(red), text(green), text(blue), text(alpha)});

@@ -112,6 +112,14 @@ std::string readFile(const std::string& path) {
   return contents.str();
 }
 
+// A file of its own for each test, parameterized ones included (their
+// names hold a slash).
+std::string stderrPathForThisTest() {
+  std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '-');
+  return testing::TempDir() + "morvane-" + std::to_string(getpid()) + "-" + name + ".stderr";
+}
+
 class MorvaneWindow : public testing::Test {
  protected:
   void SetUp() override {
@@ -128,22 +136,26 @@ class MorvaneWindow : public testing::Test {
     }
   }
 
-  // Starts morvane with the given additions to its environment and waits
-  // for its window. The sanitizers (in the sanitized build) leave out only
-  // the third-party findings the suppressions file names.
-  void launch(const std::vector<std::string>& environment = {}) {
+  // Starts morvane with the given arguments and additions to its
+  // environment. The sanitizers (in the sanitized build) leave out only the
+  // third-party findings the suppressions file names, and say nothing of
+  // them, so that stderr holds only what the program said.
+  void launch(const std::vector<std::string>& environment = {}, const std::vector<std::string>& arguments = {}) {
     std::vector<std::string> variables = {"DISPLAY=" + screen.name(),
-                                          "LSAN_OPTIONS=suppressions=" MORVANE_LSAN_SUPPRESSIONS};
+                                          "LSAN_OPTIONS=print_suppressions=0:suppressions=" MORVANE_LSAN_SUPPRESSIONS};
 #ifdef MORVANE_SANITIZER_PRELOAD
     variables.emplace_back("LD_PRELOAD=" MORVANE_SANITIZER_PRELOAD);
 #endif
     variables.insert(variables.end(), environment.begin(), environment.end());
-    morvane = std::make_unique<ChildProcess>(std::vector<std::string>{morvaneBinary()}, variables, stderrPath);
+    std::vector<std::string> command = {morvaneBinary()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    morvane = std::make_unique<ChildProcess>(command, variables, stderrPath);
     ASSERT_TRUE(morvane->started());
   }
 
-  void launchAndWaitForTheField() {
-    ASSERT_NO_FATAL_FAILURE(launch());
+  // Starts morvane and waits for its window and its first frame.
+  void launchAndWaitForTheField(const std::vector<std::string>& arguments = {}) {
+    ASSERT_NO_FATAL_FAILURE(launch({}, arguments));
     ASSERT_TRUE(waitFor([&] { return (window = findWindowByTitle(display, "Morvane")) != 0 || !morvane->running(); },
                         kStartSeconds) &&
                 window != 0)
@@ -193,8 +205,7 @@ class MorvaneWindow : public testing::Test {
   // Room for the window at (100, 100) grown to 1200 × 1200.
   VirtualDisplay screen{1400, 1400};
   Display* display = nullptr;
-  std::string stderrPath = testing::TempDir() + "morvane-" + std::to_string(getpid()) + "-" +
-                           testing::UnitTest::GetInstance()->current_test_info()->name() + ".stderr";
+  std::string stderrPath = stderrPathForThisTest();
   std::unique_ptr<ChildProcess> morvane;
   Window window = 0;
   Image frame;
@@ -299,6 +310,54 @@ TEST_F(MorvaneWindow, DragClearsABandOfThePattern) {
   closeAndExpectCleanExit();
 }
 
+// With a button held, each pass out of the window and back in makes two
+// crossing events, and the drag goes on outside (the eraser ignores the
+// cells off the grid). Every edge is crossed a few times, and the program
+// must still draw and then end cleanly: the sanitized build fails here if
+// a crossing leaks or writes out of bounds.
+TEST_F(MorvaneWindow, DragAcrossEveryEdgeAndBackEndsCleanly) {
+  ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
+  const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
+  ASSERT_TRUE(geometry.has_value());
+  const int left = geometry->x;
+  const int top = geometry->y;
+  const int right = geometry->x + geometry->width - 1;
+  const int bottom = geometry->y + geometry->height - 1;
+  const int middleX = (left + right) / 2;
+  const int middleY = (top + bottom) / 2;
+  // From 7 pixels inside each edge to 1 and then 40 pixels beyond it.
+  const std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>> edges = {
+      {"left", {{left + 7, middleY}, {left - 1, middleY}, {left - 40, middleY}}},
+      {"right", {{right - 7, middleY}, {right + 1, middleY}, {right + 40, middleY}}},
+      {"top", {{middleX, top + 7}, {middleX, top - 1}, {middleX, top - 40}}},
+      {"bottom", {{middleX, bottom - 7}, {middleX, bottom + 1}, {middleX, bottom + 40}}},
+      {"top-left corner", {{left + 7, top + 7}, {left - 1, top - 1}, {left - 40, top - 40}}},
+  };
+  focusWindow(display, window);
+  movePointer(display, middleX, middleY);
+  setButton(display, true);
+  for (const auto& [edge, path] : edges) {
+    for (int pass = 0; pass < 3; ++pass) {
+      for (const auto& [x, y] : path) {
+        movePointer(display, x, y);
+      }
+      for (auto point = path.rbegin(); point != path.rend(); ++point) {
+        movePointer(display, point->first, point->second);
+      }
+    }
+    ASSERT_TRUE(morvane->running()) << "ended after crossing the " << edge << " edge; said:\n" << readFile(stderrPath);
+  }
+  movePointer(display, middleX, middleY);
+  setButton(display, false);
+
+  // Frames keep coming after the crossings: the seed block grows on.
+  ASSERT_TRUE(frameWith([](const Image&) { return true; }));
+  const Image before = frame;
+  EXPECT_TRUE(waitForFrame([&](const Image& image) { return image.pixels != before.pixels; }))
+      << "the window stopped changing after the crossings";
+  closeAndExpectCleanExit();
+}
+
 // After a resize to 1200 × 1200 the field fills the window at twice the
 // scale, and the overlay keeps its place relative to the upper-left corner
 // (the glyphs keep their size). The reset key brings back the seed block,
@@ -346,6 +405,64 @@ TEST_F(MorvaneWindow, WindowManagerCloseEndsTheProgramWithStatusZero) {
   ASSERT_TRUE(morvane->running());
   closeAndExpectCleanExit();
 }
+
+// GLUT's -geometry, read back from the real window. glutInit used to take
+// a width and height from a geometry that has none, so the window got
+// whatever size was on the stack; "+10+10" runs several times because a
+// stray size shows only now and then.
+struct GeometryCase {
+  std::string label;
+  std::string geometry;
+  int runs;
+  std::optional<WindowGeometry> opens;  // where and how large, on the 1400 × 1400 screen
+  std::string refusal;                  // otherwise, what the one line on stderr says
+};
+
+void PrintTo(const GeometryCase& c, std::ostream* out) { *out << "-geometry " << c.geometry; }
+
+class MorvaneGeometry : public MorvaneWindow, public testing::WithParamInterface<GeometryCase> {};
+
+TEST_P(MorvaneGeometry, OpensAsAskedOrStopsWithOneLineAndStatusOne) {
+  const GeometryCase& c = GetParam();
+  for (int run = 1; run <= c.runs; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run) + " of -geometry " + c.geometry);
+    if (c.opens) {
+      ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField({"-geometry", c.geometry}));
+      const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
+      ASSERT_TRUE(geometry.has_value());
+      EXPECT_EQ(geometry->x, c.opens->x);
+      EXPECT_EQ(geometry->y, c.opens->y);
+      EXPECT_EQ(geometry->width, c.opens->width);
+      EXPECT_EQ(geometry->height, c.opens->height);
+      ASSERT_NO_FATAL_FAILURE(closeAndExpectCleanExit());
+      window = 0;
+    } else {
+      ASSERT_NO_FATAL_FAILURE(launch({}, {"-geometry", c.geometry}));
+      const std::optional<int> status = morvane->waitForExit(kStartSeconds);
+      ASSERT_TRUE(status.has_value()) << "still running";
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+      const std::string said = readFile(stderrPath);
+      EXPECT_EQ(said.find("morvane: -geometry " + c.geometry + " asks for a window of "), 0U) << said;
+      EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+      EXPECT_EQ(said.back(), '\n') << said;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MorvaneGeometry,
+    testing::Values(GeometryCase{"PositionOnly", "+10+10", 5, WindowGeometry{10, 10, 600, 600}, ""},
+                    GeometryCase{"FromTheFarEdgesOnly", "-10-10", 1, WindowGeometry{790, 790, 600, 600}, ""},
+                    GeometryCase{"Unparsable", "garbage", 1, WindowGeometry{100, 100, 600, 600}, ""},
+                    GeometryCase{"WidthWithoutHeight", "100x", 1, WindowGeometry{100, 100, 600, 600}, ""},
+                    GeometryCase{"HeightOnly", "x100", 1, WindowGeometry{100, 100, 600, 600}, ""},
+                    GeometryCase{"Full", "300x200+5+7", 1, WindowGeometry{5, 7, 300, 200}, ""},
+                    GeometryCase{"FullFromTheFarEdges", "300x200-5-7", 1, WindowGeometry{1095, 1193, 300, 200}, ""},
+                    GeometryCase{"BeyondX", "99999x99999", 1, std::nullopt, "X windows have 1 to 65535 pixels a side"},
+                    GeometryCase{"Empty", "0x0", 1, std::nullopt, "X windows have 1 to 65535 pixels a side"},
+                    GeometryCase{"BeyondTheViewport", "32767x32767", 1, std::nullopt, "OpenGL here draws at most"}),
+    [](const testing::TestParamInfo<GeometryCase>& row) { return row.param.label; });
 
 // Mesa can be told to offer an older context than the driver has.
 TEST_F(MorvaneWindow, ContextOlderThanOpenGlThreeStopsWithOneLineAndStatusOne) {
