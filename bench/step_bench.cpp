@@ -109,7 +109,7 @@ void kernelTick(benchmark::State& state, StepKernel kernel, const Simulation* fr
 // iteration, but with nothing to restore.
 void boundTick(benchmark::State& state, const Simulation* from) {
   const int cells = (from->size - 2) * (from->size - 2);
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     computeBoundTick(cells, from->f, from->k, from->ru, from->rv);
   }
   state.counters["substeps"] = kSubstepsPerTick;
@@ -120,7 +120,7 @@ void boundTick(benchmark::State& state, const Simulation* from) {
 #if defined(__x86_64__) || defined(__i386__)
 bool hasAvx() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx") != 0;
+  return static_cast<bool>(__builtin_cpu_supports("avx"));
 }
 #endif
 
