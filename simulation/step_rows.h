@@ -87,8 +87,8 @@ void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t e
 // afterwards. In exchange every group after a row's first starts at a
 // multiple of the width, so with the blocks cache-line aligned the centre
 // loads and the stores are aligned, and all loads are when a row is a
-// multiple of the width long. Grids too small for one group per row use
-// Narrow, a one-cell lane type.
+// multiple of the width long. One cell at a time, and in rows shorter than
+// one group, Narrow (a one-cell lane type) updates the interior alone.
 template <typename Lanes, typename Narrow>
 void stepRows(const StepBlocks& arguments) {
   // A local copy: the stores below cannot alias it, so its pointers and
@@ -97,16 +97,19 @@ void stepRows(const StepBlocks& arguments) {
   const std::ptrdiff_t row = blocks.size;
   const std::ptrdiff_t last = row - 1;
 
-  if (last - 1 >= Lanes::kWidth) {
+  if (Lanes::kWidth > 1 && row >= Lanes::kWidth) {
     const LaneRates<Lanes> rates(blocks);
     for (std::ptrdiff_t i = 1; i < last; ++i) {
       const std::ptrdiff_t start = i * row;
       updateSpan<Lanes>(blocks, start, start + row, rates);
     }
   } else {
+    // One cell at a time nothing is gained by the ring columns.
     const LaneRates<Narrow> rates(blocks);
-    for (std::ptrdiff_t cell = row; cell < last * row; ++cell) {
-      updateCells<Narrow>(blocks, cell, rates);
+    for (std::ptrdiff_t i = 1; i < last; ++i) {
+      for (std::ptrdiff_t cell = i * row + 1; cell < i * row + last; ++cell) {
+        updateCells<Narrow>(blocks, cell, rates);
+      }
     }
   }
 
