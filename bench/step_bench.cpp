@@ -2,9 +2,10 @@
 // sub-steps after reset, when much of the grid holds values of v on their
 // way down to 0) and filled (3000, when the pattern covers the grid). The
 // contenders: the plainly written reference, the program's
-// Simulation::step, each kernel the CPU can run, and on x86 with AVX the
-// AVX kernel as it was before rows were swept from column 0 (the baseline)
-// and the same arithmetic on values held in registers (the compute bound).
+// Simulation::step, each kernel the CPU can run, each kernel as it was
+// before rows were swept from column 0 (the baseline, in baseline/), and on
+// x86 with AVX the same arithmetic on values held in registers (the compute
+// bound).
 // Every iteration starts from the same snapshot, so every contender does
 // exactly the same work. scripts/bench.sh runs this and turns the medians
 // into a table.
@@ -16,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "baseline/baseline_avx.h"
+#include "baseline/baseline_kernels.h"
 #include "compute_bound.h"
 #include "reference_model.h"
 #include "simulation.h"
@@ -139,10 +140,15 @@ int main(int argc, char** argv) {
                                                           variant.kernel, from));
       }
     }
+    // Each baseline under the name of the kernel it was.
+    registered.push_back(
+        benchmark::RegisterBenchmark((prefix + "baseline/scalar").c_str(), kernelTick, stepBaselineScalar, from));
 #if defined(__x86_64__) || defined(__i386__)
+    registered.push_back(
+        benchmark::RegisterBenchmark((prefix + "baseline/sse2").c_str(), kernelTick, stepBaselineSse2, from));
     if (hasAvx()) {
       registered.push_back(
-          benchmark::RegisterBenchmark((prefix + "baseline").c_str(), kernelTick, stepBaselineAvx, from));
+          benchmark::RegisterBenchmark((prefix + "baseline/avx").c_str(), kernelTick, stepBaselineAvx, from));
       registered.push_back(benchmark::RegisterBenchmark((prefix + "bound").c_str(), boundTick, from));
     }
 #endif

@@ -2,8 +2,8 @@
 # Builds the optimised core and times one tick of 20 sub-steps in two phases
 # of the pattern, fading (300 sub-steps after reset) and filled (3000): the
 # plainly written reference, the program's Simulation::step, each kernel
-# this CPU can run, the AVX kernel as it was before (the baseline) and the
-# same arithmetic with every value in registers (the compute bound). Figures
+# this CPU can run, each kernel as it was before (the baseline) and the same
+# arithmetic with every value in registers (the compute bound). Figures
 # move from one process to the next on a shared machine, so the benchmark
 # runs in several processes, each taking the median of randomly interleaved
 # repetitions; the table shows medians over the processes of each process's
@@ -32,7 +32,7 @@ cmake --build --preset release --target step_bench >/dev/null
 runs=$(mktemp -d)
 trap 'rm -rf "$runs"' EXIT
 for process in $(seq 1 "$processes"); do
-  progress "bench: process $process of $processes (about 40 s each)"
+  progress "bench: process $process of $processes (about a minute each)"
   build/release/bench/step_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
     --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true --benchmark_format=json \
     >"$runs/$process.json" 2>/dev/null
@@ -41,7 +41,8 @@ progress_done
 
 echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "One tick = 20 sub-steps over 198 x 198 cells; medians over $processes processes x 9 repetitions"
-echo "x reference: speed-up over the plain loop; / bound: time over the compute bound; x baseline: speed-up over the earlier AVX kernel"
+echo "x reference: speed-up over the plain loop; / bound: time over the compute bound;"
+echo "x baseline: speed-up over the same kernel as it was before rows were swept from column 0"
 echo
 jq -rs '
   def median: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
@@ -53,26 +54,35 @@ jq -rs '
   [.[] | [.benchmarks[] | select(.aggregate_name == "median")
           | {key: (.run_name | sub("/real_time$"; "")), value: .real_time}] | from_entries]
   | . as $processes
-  | ($processes[0] | keys | map(select(startswith("fading/")) | sub("^fading/"; ""))) as $present
-  | (["reference", "simulation"] + ($present | map(select(startswith("kernel/")))) + ($present | map(select(. == "baseline" or . == "bound")))) as $names
+  | [$processes[0] | keys[] | select(startswith("fading/")) | sub("^fading/"; "")] as $found
+  # Narrowest kernel first; the program runs the widest one present.
+  | (["scalar", "sse2", "avx", "neon"] | map("kernel/" + .) | map(select(. as $k | $found | index($k) != null)))
+    as $kernels
+  | (["reference", "simulation"] + $kernels + ($kernels | map(sub("^kernel/"; "baseline/"))) + ["bound"]
+     | map(select(. as $k | $found | index($k) != null))) as $present
   | ($present | index("bound") != null) as $hasBound
-  | def cell($phase; $name):
+  # What each contender is compared with as its baseline: a kernel with its
+  # own earlier version, Simulation::step with that of the widest kernel.
+  | def baselineOf($name):
+      (if $name == "simulation" then ($kernels | last) else $name end | sub("^kernel/"; "baseline/")) as $b
+      | if ($name | startswith("kernel/")) or $name == "simulation" then
+          (if ($present | index($b)) != null then $b else null end)
+        else null end;
+    def ratio($phase; $over; $under): $processes | map(.["\($phase)/\($over)"] / .["\($phase)/\($under)"]) | median | fixed(2);
+    def cell($phase; $name):
       ($processes | map(.["\($phase)/\($name)"]) | median) as $tick
-      | ($processes | map(.["\($phase)/reference"] / .["\($phase)/\($name)"]) | median) as $speedup
-      | "\($tick * 1000 / (20 * 198 * 198) | fixed(3)) | \($speedup | fixed(2))"
-        + (if $hasBound then
-             " | \($processes | map(.["\($phase)/\($name)"] / .["\($phase)/bound"]) | median | fixed(2))"
-             + " | \($processes | map(.["\($phase)/baseline"] / .["\($phase)/\($name)"]) | median | fixed(2))"
-           else "" end);
+      | "\($tick * 1000 / (20 * 198 * 198) | fixed(3)) | \(ratio($phase; "reference"; $name))"
+        + (if $hasBound then " | \(ratio($phase; $name; "bound"))" else "" end)
+        + " | \(baselineOf($name) as $b | if $b == null then "" else ratio($phase; $b; $name) end)";
     (if $hasBound then
        "| sub-step | fading ns/cell | x reference | / bound | x baseline | filled ns/cell | x reference | / bound | x baseline |",
        "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
      else
-       "| sub-step | fading ns/cell | x reference | filled ns/cell | x reference |",
-       "|---|---:|---:|---:|---:|"
+       "| sub-step | fading ns/cell | x reference | x baseline | filled ns/cell | x reference | x baseline |",
+       "|---|---:|---:|---:|---:|---:|---:|"
      end),
-    ($names[] as $name | "| \($name) | \(cell("fading"; $name)) | \(cell("filled"; $name)) |"),
+    ($present[] as $name | "| \($name) | \(cell("fading"; $name)) | \(cell("filled"; $name)) |"),
     "",
-    "Speed-up of simulation over reference per process, fading: \($processes | map(.["fading/reference"] / .["fading/simulation"] | fixed(2)) | join(", "))",
-    "filled: \($processes | map(.["filled/reference"] / .["filled/simulation"] | fixed(2)) | join(", "))"
+    "Speed-up of simulation over its baseline per process, fading: \($processes | map(.["fading/\(baselineOf("simulation"))"] / .["fading/simulation"] | fixed(2)) | join(", "))",
+    "filled: \($processes | map(.["filled/\(baselineOf("simulation"))"] / .["filled/simulation"] | fixed(2)) | join(", "))"
 ' "$runs"/*.json
