@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
   glutInitWindowSize(kWindowSize, kWindowSize);
   // The command line goes to GLUT unchanged; the program has no options.
   glutInit(&argc, argv);
-  // RGB colour, double buffered, no depth buffer.
+  // Double buffered, so a frame shows only once it is drawn whole; nothing
+  // is drawn in depth, so no depth buffer.
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
   glutCreateWindow("Morvane");
   requireRedTextures();

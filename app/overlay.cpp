@@ -1,33 +1,40 @@
 #include <GL/freeglut.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <sstream>
 #include <string>
 
 #include "app.h"
 #include "global.h"
+#include "key_bindings.h"
+
+namespace {
+
+// Heights of the lines in device coordinates: the reset key on top, then
+// one line for each entry of kRateKeys.
+constexpr float kResetLineY = 0.9F;
+constexpr std::array<float, kRateKeys.size()> kRateLineY = {0.82F, 0.74F, 0.66F, 0.58F};
+// Width of a rate's label (key pair, space, name, colon) before its value:
+// the two-letter names fill it, the one-letter names get a space more.
+constexpr std::size_t kLabelWidth = 9;
+
+}  // namespace
 
 void drawOverlay() {
-  drawOverlayLine(0.9F, "reset: i");
+  drawOverlayLine(kResetLineY, std::string("reset: ") + static_cast<char>(kResetKey));
   // One stream for the frame, emptied before each line. Its default state
   // writes a float like printf's "%g": six significant digits, no trailing
-  // zeros, exponent notation below 0.0001. Each label is nine characters;
-  // the ru and rv values follow their colons directly.
-  struct RateLine {
-    const char* label;
-    float y;
-    float rate;
-  };
-  const RateLine rateLines[] = {
-      {"1< >2 f: ", 0.82F, simulation.f},
-      {"q< >w k: ", 0.74F, simulation.k},
-      {"a< >s ru:", 0.66F, simulation.ru},
-      {"z< >x rv:", 0.58F, simulation.rv},
-  };
+  // zeros, exponent notation below 0.0001.
   std::ostringstream line;
-  for (const RateLine& rateLine : rateLines) {
+  for (std::size_t n = 0; n < kRateKeys.size(); ++n) {
+    const RateKeys& keys = kRateKeys[n];
+    std::string label = legendPair(keys) + ' ' + keys.name + ':';
+    label.resize(std::max(label.size(), kLabelWidth), ' ');
     line.str("");
-    line << rateLine.label << rateLine.rate;
-    drawOverlayLine(rateLine.y, line.str());
+    line << label << simulation.*keys.rate;
+    drawOverlayLine(kRateLineY[n], line.str());
   }
 }
 

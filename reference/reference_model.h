@@ -33,8 +33,8 @@ struct ReferenceModel {
   // One forward Euler sub-step with the outer ring held at 0, then the
   // exchange of the current grids with their back buffers.
   void step();
-  // Clears u and v on the cells r, c with i - 6 <= r < i + 6 and
-  // j - 6 <= c < j + 6 that lie on the grid.
+  // Clears u and v on the cells r, c with i - kBrushReach <= r < i + kBrushReach
+  // and j - kBrushReach <= c < j + kBrushReach that lie on the grid.
   void erase(int i, int j);
 };
 

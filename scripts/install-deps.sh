@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a task needs, and only those missing.
+# Installs the Debian packages a task needs, and only those missing. It
+# names them first; on a terminal it asks before installing (the default is
+# yes), and it installs without asking when there is no terminal to answer
+# on or CI is set.
 #   scripts/install-deps.sh run    what building and running the simulator needs
-#   scripts/install-deps.sh test   that, plus what the tests, tools, benchmarks and checks need
+#   scripts/install-deps.sh package  that, plus what making the Debian package needs
+#   scripts/install-deps.sh test   all of it, plus what the tests, tools, benchmarks and checks need
 set -euo pipefail
 
 run_packages=(cmake ninja-build g++ freeglut3-dev libgl-dev libgl1-mesa-dri)
-# cairo and the DejaVu font draw the pattern map; jq reads the benchmark's JSON.
-# The aarch64 cross compiler, qemu-user and the GoogleTest sources build and
-# run the core's tests for 64-bit ARM (scripts/cross-test.sh).
+# cairo and the DejaVu font draw the pattern map; giflib writes the
+# animation; jq reads the benchmark's JSON. The aarch64 cross compiler,
+# qemu-user and the GoogleTest sources build and run the core's tests for
+# 64-bit ARM (scripts/cross-test.sh).
 test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev jq xvfb libx11-dev libxtst-dev
-  libpng-dev libcairo2-dev fonts-dejavu-core clang-format clang-tidy
+  libpng-dev libcairo2-dev fonts-dejavu-core libgif-dev clang-format clang-tidy
   g++-aarch64-linux-gnu qemu-user googletest)
+# dpkg-shlibdeps computes the package's dependencies and needs file; the
+# validators check what is installed and the package.
+package_packages=(dpkg-dev file)
+validator_packages=(desktop-file-utils appstream lintian man-db)
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
-  test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
+  package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) wanted=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" "${validator_packages[@]}") ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|package|test" >&2
     exit 2
     ;;
 esac
@@ -28,7 +38,7 @@ for package in "${wanted[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing missing Debian packages: ${missing[*]}"
+echo "Missing Debian packages: ${missing[*]}"
 if [[ $(id -u) -eq 0 ]]; then
   sudo=()
 elif command -v sudo >/dev/null; then
@@ -37,6 +47,18 @@ else
   echo "error: these packages are missing and there is no sudo to install them: ${missing[*]}" >&2
   exit 1
 fi
+if [[ -t 0 && -z ${CI:-} ]]; then
+  # End of input (Ctrl+D) is no answer to go on with.
+  read -r -p "Install them with apt-get now? [Y/n] " answer || answer=no
+  case ${answer,,} in
+    "" | y | yes) ;;
+    *)
+      echo "Not installed. To install them yourself: ${sudo[*]}${sudo:+ }apt-get install ${missing[*]}" >&2
+      exit 1
+      ;;
+  esac
+fi
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

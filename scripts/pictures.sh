@@ -1,26 +1,39 @@
 #!/usr/bin/env bash
 # Regenerates every picture in docs/ that the README shows: the pattern map,
-# the window as it opens, and the Exploring screenshots of the real window.
+# the animation of the seed growing, the window as it opens, and the
+# Exploring screenshots of the real window. Each comes out byte for byte the
+# same on every run: the map and the animation are the model computed here,
+# and the screenshots are taken after an exact number of ticks.
 # For each Exploring example: the keys that reach its rates from the
-# defaults, then i to restart the pattern with them, and a wait long enough
-# for the pattern to fill the window (some 1000 ticks or more; the examples
-# keep their look long after that).
+# defaults, then i to restart the pattern with them, and 2350 ticks (some
+# 40 seconds in the window) for the pattern to fill the window; the
+# examples keep their look long after that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/progress.sh
 
+stages=6
+progress_stage pictures 1 $stages "pattern map (docs/pattern-map.png)"
 scripts/pattern-map.sh
 
-# The window ten seconds after it opens, at the default rates.
-scripts/screenshot.sh docs/morvane.png "" 10
+progress_stage pictures 2 $stages "animation of the seed growing (docs/seed-to-maze.gif)"
+cmake --preset release >/dev/null
+cmake --build --preset release --target animation
+build/release/tools/animation/animation docs/seed-to-maze.gif
+
+# The window 590 ticks (some ten seconds) after it opens, at the default rates.
+progress_stage pictures 3 $stages "the window as it opens (docs/morvane.png)"
+scripts/screenshot.sh docs/morvane.png "" 590
 
 shot() {
-  local name=$1 keys=$2 seconds=$3
-  scripts/screenshot.sh "docs/explore-$name.png" "$keys" "$seconds"
+  local stage=$1 name=$2 keys=$3 ticks=$4
+  progress_stage pictures "$stage" $stages "$name (docs/explore-$name.png)"
+  scripts/screenshot.sh "docs/explore-$name.png" "$keys" "$ticks"
 }
 
 # f 0.026, k 0.058: 2 three times, q twice.
-shot spots 222qqi 40
+shot 4 spots 222qqi 2350
 # f 0.044, k 0.062: 1 fifteen times, q six times.
-shot stripes 111111111111111qqqqqqi 40
+shot 5 stripes 111111111111111qqqqqqi 2350
 # f 0.017, k 0.046: 2 twelve times, w ten times.
-shot waves 222222222222wwwwwwwwwwi 40
+shot 6 waves 222222222222wwwwwwwwwwi 2350

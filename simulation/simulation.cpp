@@ -14,11 +14,11 @@ namespace {
 // addresses agree in the low 12 bits, and stalls on it: large blocks from
 // the system allocator all begin at the same offset within a page, so u
 // and uNext would collide that way at every cell. Each block therefore
-// starts at its own offset within a 4096-byte-aligned allocation, chosen so
-// that loads of rows i - 1 ... i + 1 of one pair stay far (at least 736
-// bytes) from stores to row i of the other, whichever way the pairs have
-// been exchanged. The offsets are multiples of 64, so each block also
-// starts on a cache line and is aligned for any vector width.
+// starts at its own offset within an allocation aligned to kPageBytes,
+// chosen so that loads of rows i - 1 ... i + 1 of one pair stay far (at
+// least 736 bytes) from stores to row i of the other, whichever way the
+// pairs have been exchanged. The offsets are multiples of 64, so each block
+// also starts on a cache line and is aligned for any vector width.
 constexpr std::size_t kPageBytes = 4096;
 constexpr std::size_t kBlockOffsetU = 0;
 constexpr std::size_t kBlockOffsetUNext = 2048;

@@ -22,15 +22,9 @@ constexpr float kDefaultK = 0.056F;   // 0x3D656042
 constexpr float kDefaultRu = 0.09F;   // 0x3DB851EC
 constexpr float kDefaultRv = 0.056F;  // 0x3D656042
 
-// What one press of a rate key adds to a rate (a decrease adds the
-// negation): 0.001 for f and k, 0.002 for ru and rv. Shared by the window's
-// key bindings and the tools that retrace them.
-constexpr float kReactionKeyStep = 0.001F;   // 0x3A83126F
-constexpr float kDiffusionKeyStep = 0.002F;  // 0x3B03126F
-
-// Initial pattern: background of u on the interior, and a seed block where
-// u is 1 and v is 0.3. The block bounds are fixed numbers, not derived from
-// the grid size; the upper bounds are inclusive.
+// Initial pattern: kBackgroundU on the interior, and a seed block of kSeedU
+// and kSeedV. The block bounds are fixed numbers, not derived from the grid
+// size; the upper bounds are inclusive.
 constexpr float kBackgroundU = 0.9F;  // 0x3F666666
 constexpr float kSeedU = 1.0F;
 constexpr float kSeedV = 0.3F;  // 0x3E99999A
@@ -74,7 +68,8 @@ struct Simulation {
   void reset();
   // Advances u and v by one sub-step of the model (forward Euler).
   void step();
-  // Sets u and v to 0 on the patch i - 6 ... i + 5 by j - 6 ... j + 5,
+  // Sets u and v to 0 on the square of cells from i - kBrushReach and
+  // j - kBrushReach up to, not including, i + kBrushReach and j + kBrushReach,
   // clipped to the grid. Any int is accepted.
   void erase(int i, int j);
 };

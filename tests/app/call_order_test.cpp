@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app.h"
-#include "bindings.h"
+#include "global_simulation.h"
 #include "grid_matchers.h"
 
 // main, compiled a second time under this name for this binary.

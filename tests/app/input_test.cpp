@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app.h"
-#include "bindings.h"
+#include "global_simulation.h"
 #include "grid_matchers.h"
 
 namespace {
@@ -52,12 +52,12 @@ TEST_P(KeyCode, ActsAsItsBindingSaysAndOtherwiseNotAtAll) {
 
   onKeyboard(key, 300, 300);
 
-  const RateKey* bound = rateKeyFor(key);
+  const KeyEffect* bound = keyEffectOf(key);
   for (float Simulation::*rate : {&Simulation::f, &Simulation::k, &Simulation::ru, &Simulation::rv}) {
     const float expected = bound != nullptr && bound->rate == rate ? before.*rate + bound->step : before.*rate;
     EXPECT_EQ(bitsOf(simulation.*rate), bitsOf(expected)) << keyName(key);
   }
-  const Simulation& expectedCells = key == kResetKey ? initial : before;
+  const Simulation& expectedCells = key == kRestartKey ? initial : before;
   EXPECT_TRUE(gridMatches(simulation, simulation.u, [&](int i, int j) { return expectedCells.u[i][j]; }));
   EXPECT_TRUE(gridMatches(simulation, simulation.v, [&](int i, int j) { return expectedCells.v[i][j]; }));
   EXPECT_TRUE(glRecorder.calls().empty()) << "an input callback must not ask for a redisplay";
@@ -67,15 +67,19 @@ INSTANTIATE_TEST_SUITE_P(All256, KeyCode, testing::Range(0, 256), [](const testi
   return keyName(static_cast<unsigned char>(row.param));
 });
 
-TEST_F(GlobalSimulation, TwentyNinePressesOfTwoLeaveTheFeedRateJustBelowZero) {
-  for (int n = 0; n < 29; ++n) {
-    onKeyboard('2', 0, 0);
+class RepeatedPress : public GlobalSimulation, public testing::WithParamInterface<RepeatedPresses> {};
+
+// Each press adds its step to the sum so far, in single precision.
+TEST_P(RepeatedPress, ReachesTheRateOfThatManySingleStepsFromTheDefault) {
+  const RepeatedPresses& presses = GetParam();
+  for (int n = 0; n < presses.count; ++n) {
+    onKeyboard(presses.key, 0, 0);
   }
-  EXPECT_LT(simulation.f, 0.0F);
-  EXPECT_GT(simulation.f, -1e-6F);
-  onKeyboard('2', 0, 0);
-  EXPECT_NEAR(simulation.f, -0.001F, 1e-6F);
+  EXPECT_EQ(bitsOf(simulation.*keyEffectOf(presses.key)->rate), presses.bits) << "expected " << presses.shown;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, RepeatedPress, testing::ValuesIn(kRepeatedPresses),
+                         [](const testing::TestParamInfo<RepeatedPresses>& row) { return row.param.name; });
 
 struct PointerCase {
   std::string name;

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "app.h"
-#include "bindings.h"
+#include "global_simulation.h"
 #include "grid_matchers.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST_F(GlobalSimulation, TenThousandRandomEventsKeepTheRingAtZeroAndMoveRatesOnl
       const auto key = static_cast<unsigned char>(std::uniform_int_distribution<int>(0, 255)(random));
       ++keyCodesSeen[key];
       onKeyboard(key, pointerCoordinate(random), pointerCoordinate(random));
-      if (const RateKey* bound = rateKeyFor(key); bound != nullptr) {
+      if (const KeyEffect* bound = keyEffectOf(key); bound != nullptr) {
         for (int r = 0; r < 4; ++r) {
           if (rates[r] == bound->rate) {
             expectedRates[r] += bound->step;

@@ -98,6 +98,13 @@ std::string overlayLine(const Image& image, int line) {
   return mask;
 }
 
+// The program under test: this build's, or the one MORVANE_E2E_BINARY
+// names, such as an installed copy (scripts/test-install.sh).
+std::string morvaneBinary() {
+  const char* path = std::getenv("MORVANE_E2E_BINARY");
+  return path != nullptr && *path != '\0' ? path : MORVANE_BINARY;
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path);
   std::stringstream contents;
@@ -131,7 +138,7 @@ class MorvaneWindow : public testing::Test {
     variables.emplace_back("LD_PRELOAD=" MORVANE_SANITIZER_PRELOAD);
 #endif
     variables.insert(variables.end(), environment.begin(), environment.end());
-    morvane = std::make_unique<ChildProcess>(std::vector<std::string>{MORVANE_BINARY}, variables, stderrPath);
+    morvane = std::make_unique<ChildProcess>(std::vector<std::string>{morvaneBinary()}, variables, stderrPath);
     ASSERT_TRUE(morvane->started());
   }
 

@@ -3,12 +3,15 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "key_effects.h"
 #include "simulation.h"
 
 namespace {
@@ -77,12 +80,25 @@ constexpr MapSettings kSmallMap{
     .threads = 2,
 };
 
-TEST(PatternMap, ImageHoldsEveryTileInsideItsMargins) {
-  const Surface map = renderPatternMap(kSmallMap);
+// kSmallMap, rendered once for all the tests that look at it.
+class SmallMap : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { map = new Surface(renderPatternMap(kSmallMap)); }
+  static void TearDownTestSuite() {
+    delete map;
+    map = nullptr;
+  }
+  static cairo_surface_t* image() { return map->get(); }
+
+ private:
+  static inline Surface* map = nullptr;
+};
+
+TEST_F(SmallMap, ImageHoldsEveryTileInsideItsMargins) {
   const MapLayout layout = mapLayout(kSmallMap);
-  ASSERT_EQ(cairo_surface_status(map.get()), CAIRO_STATUS_SUCCESS);
-  EXPECT_EQ(cairo_image_surface_get_width(map.get()), layout.width);
-  EXPECT_EQ(cairo_image_surface_get_height(map.get()), layout.height);
+  ASSERT_EQ(cairo_surface_status(image()), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(image()), layout.width);
+  EXPECT_EQ(cairo_image_surface_get_height(image()), layout.height);
   EXPECT_EQ(layout.columns, 2);
   EXPECT_EQ(layout.rows, 3);
   EXPECT_EQ(layout.tileEdge, kGridSize);
@@ -93,10 +109,18 @@ TEST(PatternMap, ImageHoldsEveryTileInsideItsMargins) {
   EXPECT_LT(layout.tileTop(0) + layout.tileEdge, layout.height);
 }
 
+// The progress reports come one at a time from the workers, counting every
+// tile once, up to the whole.
+TEST(PatternMap, ReportsEachTileOnceInOrderOfCompletion) {
+  std::vector<std::pair<int, int>> calls;
+  const Surface map = renderPatternMap(kSmallMap, [&](int done, int total) { calls.emplace_back(done, total); });
+  const std::vector<std::pair<int, int>> expected = {{1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}};
+  EXPECT_EQ(calls, expected);
+}
+
 // Lowest f on the left, lowest k at the bottom, and each tile exactly the v
 // a user sees after the presses its place stands for.
-TEST(PatternMap, TilesShowTheWindowAtTheirRatesWithFToTheRightAndKUpwards) {
-  const Surface map = renderPatternMap(kSmallMap);
+TEST_F(SmallMap, TilesShowTheWindowAtTheirRatesWithFToTheRightAndKUpwards) {
   const MapLayout layout = mapLayout(kSmallMap);
   struct Expected {
     int column;
@@ -117,7 +141,7 @@ TEST(PatternMap, TilesShowTheWindowAtTheirRatesWithFToTheRightAndKUpwards) {
     // The default tile carries an outline; the cells under it are not compared.
     for (int y = 3; y < layout.tileEdge - 3; ++y) {
       for (int x = 3; x < layout.tileEdge - 3; ++x) {
-        const Rgb pixel = pixelAt(map.get(), layout.tileLeft(tile.column) + x, layout.tileTop(tile.row) + y);
+        const Rgb pixel = pixelAt(image(), layout.tileLeft(tile.column) + x, layout.tileTop(tile.row) + y);
         const int expected = red[static_cast<std::size_t>(y) * std::size_t{kGridSize} + static_cast<std::size_t>(x)];
         if (pixel.red != expected || pixel.green != 0 || pixel.blue != 0) {
           ++mismatches;
@@ -131,13 +155,12 @@ TEST(PatternMap, TilesShowTheWindowAtTheirRatesWithFToTheRightAndKUpwards) {
 
 // Cell (i, j) shows at horizontal i and vertical j from the top, as in the
 // window: the 40 × 30 seed block lies across, not upright.
-TEST(PatternMap, TileShowsTheSeedBlockLyingAcross) {
-  const Surface map = renderPatternMap(kSmallMap);
+TEST_F(SmallMap, TileShowsTheSeedBlockLyingAcross) {
   const MapLayout layout = mapLayout(kSmallMap);
   const int left = layout.tileLeft(0);
   const int top = layout.tileTop(0);
-  EXPECT_GT(pixelAt(map.get(), left + 135, top + 65).red, 0);
-  EXPECT_EQ(pixelAt(map.get(), left + 65, top + 135).red, 0);
+  EXPECT_GT(pixelAt(image(), left + 135, top + 65).red, 0);
+  EXPECT_EQ(pixelAt(image(), left + 65, top + 135).red, 0);
 }
 
 // At f = 0.029, k = 0.070 v dies out everywhere, while the default forms a
@@ -169,31 +192,145 @@ TEST(PatternMap, TileOfADeadRegionIsBlack) {
   EXPECT_GT(aliveLit, 0);
 }
 
+// Whether a rectangle of the image holds dark ink, as text leaves it.
+bool inked(cairo_surface_t* surface, int left, int top, int right, int bottom) {
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const Rgb pixel = pixelAt(surface, x, y);
+      if (pixel.red < 100 && pixel.green < 100 && pixel.blue < 100) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The rate and the presses under each labelled column and beside each
+// labelled row, and the title and captions, land in the margins where they
+// belong; margin left blank stays white.
+TEST_F(SmallMap, LabelsAreDrawnBesideTheirTiles) {
+  const MapLayout layout = mapLayout(kSmallMap);
+  const MapLabels labels = mapLabels(kSmallMap);
+  const int tilesBottom = layout.tileTop(0) + layout.tileEdge;
+  ASSERT_EQ(labels.fTicks.size(), 2U);
+  ASSERT_EQ(labels.kTicks.size(), 3U);
+  for (const AxisTick& tick : labels.fTicks) {
+    const int x = layout.tileLeft(tick.tile) + layout.tileEdge / 2;
+    EXPECT_TRUE(inked(image(), x - 30, tilesBottom + 8, x + 30, tilesBottom + 22)) << "rate under column " << tick.tile;
+    EXPECT_TRUE(inked(image(), x - 30, tilesBottom + 24, x + 30, tilesBottom + 38))
+        << "presses under column " << tick.tile;
+  }
+  for (const AxisTick& tick : labels.kTicks) {
+    const int y = layout.tileTop(tick.tile) + layout.tileEdge / 2;
+    EXPECT_TRUE(inked(image(), layout.left - 80, y - 14, layout.left - 8, y)) << "rate beside row " << tick.tile;
+    EXPECT_TRUE(inked(image(), layout.left - 80, y + 2, layout.left - 8, y + 16)) << "presses beside row " << tick.tile;
+    EXPECT_FALSE(inked(image(), layout.left - 80, y + 40, layout.left - 8, y + 90)) << "between rows";
+  }
+  const int lastTileRight = layout.tileLeft(layout.columns - 1) + layout.tileEdge;
+  EXPECT_FALSE(inked(image(), lastTileRight + 10, tilesBottom + 8, layout.width, tilesBottom + 38)) << "past the tiles";
+  EXPECT_TRUE(inked(image(), layout.width / 2 - 150, 14, layout.width / 2 + 150, layout.top / 2 + 4)) << "title";
+  EXPECT_TRUE(inked(image(), layout.width / 2 - 150, tilesBottom + 50, layout.width / 2 + 150, tilesBottom + 66))
+      << "caption of f";
+  EXPECT_TRUE(inked(image(), 8, layout.height / 2 - 150, 26, layout.height / 2 + 150)) << "caption of k";
+}
+
+// Written out as the README gives them, so a wrong entry in the program's
+// key table shows.
+TEST(PatternMapLabels, NameTheKeysThatMoveEachAxisAndTheirStep) {
+  const MapLabels labels = mapLabels(kSmallMap);
+  EXPECT_EQ(labels.title, "Morvane: v after 1 ticks from the reset pattern, ru 0.09, rv 0.056");
+  EXPECT_EQ(labels.fCaption, "f, feed rate: key 1 raises it, 2 lowers it, by 0.001 a press");
+  EXPECT_EQ(labels.kCaption, "k, kill rate: key q raises it, w lowers it, by 0.001 a press");
+}
+
+struct TicksCase {
+  std::string name;
+  MapSettings settings;
+  std::vector<std::string> fTicks;  // "tile: rate, presses"
+  std::vector<std::string> kTicks;
+};
+
+void PrintTo(const TicksCase& ticksCase, std::ostream* out) { *out << ticksCase.name; }
+
+std::vector<std::string> described(const std::vector<AxisTick>& ticks) {
+  std::vector<std::string> lines;
+  lines.reserve(ticks.size());
+  for (const AxisTick& tick : ticks) {
+    lines.push_back(std::to_string(tick.tile) + ": " + tick.rate + ", " + tick.presses);
+  }
+  return lines;
+}
+
+class AxisTicks : public testing::TestWithParam<TicksCase> {};
+
+// Labels stand on tiles far enough apart for their text (84 pixels along f,
+// 36 along k), counted from the default tile, or from the first tile when
+// the range misses the default; a round number of presses is preferred.
+TEST_P(AxisTicks, LabelTilesFarEnoughApartWithTheirRatesAndPresses) {
+  const MapLabels labels = mapLabels(GetParam().settings);
+  EXPECT_EQ(described(labels.fTicks), GetParam().fTicks);
+  EXPECT_EQ(described(labels.kTicks), GetParam().kTicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, AxisTicks,
+                         testing::Values(
+                             // Tiles of 200 pixels: every one is labelled.
+                             TicksCase{"EveryTileOfTheSmallMap",
+                                       kSmallMap,
+                                       {"0: 0.019, 2 \u00d710", "1: 0.029, default"},
+                                       {"0: 0.056, default", "1: 0.060, q \u00d74", "2: 0.064, q \u00d78"}},
+                             // Tiles of 10 pixels. Along f every ninth tile (27 presses), from
+                             // the first; along k every fifth (5 presses, rounder than 4).
+                             TicksCase{"ThinnedOnSmallTiles",
+                                       {.fPresses = {.first = -7, .last = 47, .step = 3},
+                                        .kPresses = {.first = -10, .last = 10, .step = 1},
+                                        .ticks = 1,
+                                        .cellsPerPixel = 20,
+                                        .threads = 1},
+                                       {"0: 0.022, 2 \u00d77", "9: 0.049, 1 \u00d720", "18: 0.076, 1 \u00d747"},
+                                       {"0: 0.046, w \u00d710", "5: 0.051, w \u00d75", "10: 0.056, default",
+                                        "15: 0.061, q \u00d75", "20: 0.066, q \u00d710"}}),
+                         [](const testing::TestParamInfo<TicksCase>& row) { return row.param.name; });
+
 struct PressCase {
   std::string name;
+  float Simulation::*rate;
   float start;
   int presses;
+  std::uint32_t bits;  // of the rate reached
   std::string shown;
 };
 
 void PrintTo(const PressCase& pressCase, std::ostream* out) { *out << pressCase.name; }
+
+// No press, and every row of kRepeatedPresses that moves f or k, the rates
+// the map spans.
+std::vector<PressCase> pressCases() {
+  std::vector<PressCase> cases = {{"NoPressKeepsTheDefault", &Simulation::f, kDefaultF, 0, 0x3CED9168U, "0.029"}};
+  for (const RepeatedPresses& presses : kRepeatedPresses) {
+    const KeyEffect& effect = *keyEffectOf(presses.key);
+    if (effect.rate == &Simulation::f || effect.rate == &Simulation::k) {
+      cases.push_back({presses.name, effect.rate, effect.rate == &Simulation::f ? kDefaultF : kDefaultK,
+                       effect.step > 0.0F ? presses.count : -presses.count, presses.bits, presses.shown});
+    }
+  }
+  return cases;
+}
 
 class RateAfterPresses : public testing::TestWithParam<PressCase> {};
 
 // The tiles' rates are the ones the overlay shows after those presses:
 // single-precision steps that, counted down, miss zero.
 TEST_P(RateAfterPresses, MatchesWhatTheOverlayShows) {
+  const PressCase& c = GetParam();
+  const float rate = rateAfterPresses(c.rate, c.start, c.presses);
   std::ostringstream shown;
-  shown << rateAfterPresses(GetParam().start, GetParam().presses);
-  EXPECT_EQ(shown.str(), GetParam().shown);
+  shown << rate;
+  EXPECT_EQ(shown.str(), c.shown);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(rate), c.bits);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, RateAfterPresses,
-                         testing::Values(PressCase{"NoPressKeepsTheDefault", kDefaultF, 0, "0.029"},
-                                         PressCase{"OneUp", kDefaultF, 1, "0.03"},
-                                         PressCase{"TwentyEightDown", kDefaultF, -28, "0.000999995"},
-                                         PressCase{"TwentyNineDownMissesZero", kDefaultF, -29, "-5.3551e-09"},
-                                         PressCase{"FourteenUpInK", kDefaultK, 14, "0.07"}),
+INSTANTIATE_TEST_SUITE_P(Keys, RateAfterPresses, testing::ValuesIn(pressCases()),
                          [](const testing::TestParamInfo<PressCase>& param) { return param.param.name; });
 
 }  // namespace

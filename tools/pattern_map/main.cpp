@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pattern_map.h"
+#include "progress.h"
 
 namespace {
 
@@ -43,15 +44,18 @@ int main(int argc, char** argv) {
   }
 
   const auto start = std::chrono::steady_clock::now();
-  const Surface map = renderPatternMap(settings);
+  const MapLayout layout = mapLayout(settings);
+  Progress progress("pattern map", "tiles", static_cast<long>(layout.columns) * layout.rows);
+  const Surface map = renderPatternMap(settings, [&](int done, int /*total*/) { progress.update(done); });
   const cairo_status_t status = cairo_surface_write_to_png(map.get(), argv[1]);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   if (status != CAIRO_STATUS_SUCCESS) {
     std::fprintf(stderr, "pattern_map: cannot write %s: %s\n", argv[1], cairo_status_to_string(status));
     return 1;
   }
-  const MapLayout layout = mapLayout(settings);
-  std::printf("wrote %s: %d tiles of %d ticks in %.1f s, one worker per core\n", argv[1], layout.columns * layout.rows,
-              settings.ticks, seconds.count());
+  char result[160];
+  std::snprintf(result, sizeof result, "wrote %s: %d tiles of %d ticks in %.1f s, one worker per core", argv[1],
+                layout.columns * layout.rows, settings.ticks, seconds.count());
+  progress.finish(result);
   return 0;
 }

@@ -4,11 +4,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <numbers>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "key_bindings.h"
 #include "simulation.h"
 
 namespace {
@@ -28,12 +30,23 @@ constexpr int kMinLabelSpacingK = 36;
 constexpr double kFontSize = 12.0;
 constexpr double kTitleFontSize = 15.0;
 
+// The two axes: the rate each moves, where its presses count from, and
+// what the rate does.
+struct Axis {
+  float Simulation::*rate;
+  float start;
+  const char* meaning;
+};
+constexpr Axis kFAxis{&Simulation::f, kDefaultF, "feed rate"};
+constexpr Axis kKAxis{&Simulation::k, kDefaultK, "kill rate"};
+
 // What the keys do to reach a tile from the default, e.g. "2 ×20".
-std::string pressesText(int presses, const char* upKey, const char* downKey) {
+std::string pressesText(int presses, const RateKeys& keys) {
   if (presses == 0) {
     return "default";
   }
-  return std::string(presses > 0 ? upKey : downKey) + " \u00d7" + std::to_string(std::abs(presses));
+  return std::string{static_cast<char>(presses > 0 ? keys.raise : keys.lower)} + " \u00d7" +
+         std::to_string(std::abs(presses));
 }
 
 std::string rateText(float rate) {
@@ -56,6 +69,28 @@ bool labelled(const PressRange& range, int presses, int tileEdge, int minSpacing
     }
   }
   return (presses - origin) % every == 0;
+}
+
+// The labelled tiles of one axis, with their texts.
+std::vector<AxisTick> axisTicks(const Axis& axis, const PressRange& range, int tileEdge, int minSpacing) {
+  const RateKeys& keys = rateKeysOf(axis.rate);
+  std::vector<AxisTick> ticks;
+  for (int tile = 0; tile < tileCount(range); ++tile) {
+    const int presses = pressesAt(range, tile);
+    if (labelled(range, presses, tileEdge, minSpacing)) {
+      ticks.push_back({tile, rateText(rateAfterPresses(axis.rate, axis.start, presses)), pressesText(presses, keys)});
+    }
+  }
+  return ticks;
+}
+
+// E.g. "f, feed rate: key 1 raises it, 2 lowers it, by 0.001 a press".
+std::string captionText(const Axis& axis) {
+  const RateKeys& keys = rateKeysOf(axis.rate);
+  std::ostringstream caption;
+  caption << keys.name << ", " << axis.meaning << ": key " << keys.raise << " raises it, " << keys.lower
+          << " lowers it, by " << keys.step << " a press";
+  return caption.str();
 }
 
 void showCentred(cairo_t* cr, const std::string& text, double x, double y) {
@@ -88,51 +123,41 @@ void drawTile(cairo_surface_t* surface, const MapLayout& layout, int column, int
   }
 }
 
-void drawLabels(cairo_t* cr, const MapSettings& settings, const MapLayout& layout) {
+// The title, a tick and two lines of text at each labelled tile, and the
+// axis captions, the upright one reading upwards.
+void drawLabels(cairo_t* cr, const MapLabels& labels, const MapLayout& layout) {
   const double tilesBottom = layout.tileTop(0) + layout.tileEdge;
   cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, kTitleFontSize);
-  // The diffusion rates as the overlay writes them.
-  std::ostringstream title;
-  title << "Morvane: v after " << settings.ticks << " ticks from the reset pattern, ru " << kDefaultRu << ", rv "
-        << kDefaultRv;
-  showCentred(cr, title.str(), layout.width / 2.0, kMarginTop / 2.0);
+  showCentred(cr, labels.title, layout.width / 2.0, kMarginTop / 2.0);
 
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, kFontSize);
   cairo_set_line_width(cr, 1.0);
-  for (int column = 0; column < layout.columns; ++column) {
-    const int presses = pressesAt(settings.fPresses, column);
-    if (!labelled(settings.fPresses, presses, layout.tileEdge, kMinLabelSpacingF)) {
-      continue;
-    }
-    const double x = layout.tileLeft(column) + layout.tileEdge / 2.0;
+  for (const AxisTick& tick : labels.fTicks) {
+    const double x = layout.tileLeft(tick.tile) + layout.tileEdge / 2.0;
     cairo_move_to(cr, x, tilesBottom);
     cairo_line_to(cr, x, tilesBottom + 5);
     cairo_stroke(cr);
-    showCentred(cr, rateText(rateAfterPresses(kDefaultF, presses)), x, tilesBottom + 19);
-    showCentred(cr, pressesText(presses, "1", "2"), x, tilesBottom + 34);
+    showCentred(cr, tick.rate, x, tilesBottom + 19);
+    showCentred(cr, tick.presses, x, tilesBottom + 34);
   }
-  for (int row = 0; row < layout.rows; ++row) {
-    const int presses = pressesAt(settings.kPresses, row);
-    if (!labelled(settings.kPresses, presses, layout.tileEdge, kMinLabelSpacingK)) {
-      continue;
-    }
-    const double y = layout.tileTop(row) + layout.tileEdge / 2.0;
+  for (const AxisTick& tick : labels.kTicks) {
+    const double y = layout.tileTop(tick.tile) + layout.tileEdge / 2.0;
     cairo_move_to(cr, layout.left - 5, y);
     cairo_line_to(cr, layout.left, y);
     cairo_stroke(cr);
-    showRightAligned(cr, rateText(rateAfterPresses(kDefaultK, presses)), layout.left - 8, y - 2);
-    showRightAligned(cr, pressesText(presses, "q", "w"), layout.left - 8, y + 12);
+    showRightAligned(cr, tick.rate, layout.left - 8, y - 2);
+    showRightAligned(cr, tick.presses, layout.left - 8, y + 12);
   }
 
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  showCentred(cr, "f, feed rate: key 1 raises it, 2 lowers it, by 0.001 a press", layout.width / 2.0, tilesBottom + 62);
+  showCentred(cr, labels.fCaption, layout.width / 2.0, tilesBottom + 62);
   cairo_save(cr);
   cairo_translate(cr, 22, layout.height / 2.0);
   cairo_rotate(cr, -std::numbers::pi / 2);
-  showCentred(cr, "k, kill rate: key q raises it, w lowers it, by 0.001 a press", 0, 0);
+  showCentred(cr, labels.kCaption, 0, 0);
   cairo_restore(cr);
 }
 
@@ -162,13 +187,14 @@ int tileCount(const PressRange& range) { return (range.last - range.first) / ran
 
 int pressesAt(const PressRange& range, int n) { return range.first + n * range.step; }
 
-float rateAfterPresses(float start, int presses) {
-  const float step = presses > 0 ? kReactionKeyStep : -kReactionKeyStep;
-  float rate = start;
+float rateAfterPresses(float Simulation::*rate, float start, int presses) {
+  const float keyStep = rateKeysOf(rate).step;
+  const float step = presses > 0 ? keyStep : -keyStep;
+  float value = start;
   for (int n = 0; n < std::abs(presses); ++n) {
-    rate += step;
+    value += step;
   }
-  return rate;
+  return value;
 }
 
 MapLayout mapLayout(const MapSettings& settings) {
@@ -210,7 +236,23 @@ std::vector<std::uint8_t> tileRed(float f, float k, int ticks, int cellsPerPixel
   return red;
 }
 
-Surface renderPatternMap(const MapSettings& settings) {
+MapLabels mapLabels(const MapSettings& settings) {
+  const MapLayout layout = mapLayout(settings);
+  MapLabels labels;
+  // The diffusion rates as the overlay writes them.
+  std::ostringstream title;
+  title << "Morvane: v after " << settings.ticks << " ticks from the reset pattern, "
+        << rateKeysOf(&Simulation::ru).name << " " << kDefaultRu << ", " << rateKeysOf(&Simulation::rv).name << " "
+        << kDefaultRv;
+  labels.title = title.str();
+  labels.fTicks = axisTicks(kFAxis, settings.fPresses, layout.tileEdge, kMinLabelSpacingF);
+  labels.kTicks = axisTicks(kKAxis, settings.kPresses, layout.tileEdge, kMinLabelSpacingK);
+  labels.fCaption = captionText(kFAxis);
+  labels.kCaption = captionText(kKAxis);
+  return labels;
+}
+
+Surface renderPatternMap(const MapSettings& settings, const TileProgress& onTile) {
   const MapLayout layout = mapLayout(settings);
   const int count = layout.columns * layout.rows;
 
@@ -218,13 +260,20 @@ Surface renderPatternMap(const MapSettings& settings) {
   // counter that hands out tiles and the slots they fill.
   std::vector<std::vector<std::uint8_t>> tiles(static_cast<std::size_t>(count));
   std::atomic<int> nextTile{0};
+  std::mutex reporting;
+  int done = 0;
   auto work = [&] {
     for (int n = nextTile++; n < count; n = nextTile++) {
       const int column = n % layout.columns;
       const int row = n / layout.columns;
-      tiles[static_cast<std::size_t>(n)] = tileRed(rateAfterPresses(kDefaultF, pressesAt(settings.fPresses, column)),
-                                                   rateAfterPresses(kDefaultK, pressesAt(settings.kPresses, row)),
-                                                   settings.ticks, settings.cellsPerPixel);
+      tiles[static_cast<std::size_t>(n)] =
+          tileRed(rateAfterPresses(kFAxis.rate, kFAxis.start, pressesAt(settings.fPresses, column)),
+                  rateAfterPresses(kKAxis.rate, kKAxis.start, pressesAt(settings.kPresses, row)), settings.ticks,
+                  settings.cellsPerPixel);
+      if (onTile) {
+        const std::lock_guard<std::mutex> lock(reporting);
+        onTile(++done, count);
+      }
     }
   };
   const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
@@ -246,7 +295,7 @@ Surface renderPatternMap(const MapSettings& settings) {
     drawTile(surface.get(), layout, n % layout.columns, n / layout.columns, tiles[static_cast<std::size_t>(n)]);
   }
   cairo_surface_mark_dirty(surface.get());
-  drawLabels(cr, settings, layout);
+  drawLabels(cr, mapLabels(settings), layout);
   markDefault(cr, settings, layout);
   cairo_destroy(cr);
   cairo_surface_flush(surface.get());

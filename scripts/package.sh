@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the last commit from a fresh clone, with
+# CPack's DEB generator, and prints the path of the .deb as its last line:
+#   scripts/package.sh [OUTPUT-DIRECTORY]     (default build/package)
+# The program is compiled optimised, with the hardening flags Debian builds
+# its own packages with (dpkg-buildflags), and stripped; dpkg-shlibdeps
+# computes the dependencies. Install it with
+#   sudo apt-get install ./build/package/morvane_*.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh package
+
+output=$(realpath -m "${1:-build/package}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
+  echo "note: packaging the last commit $(git rev-parse --short HEAD); uncommitted changes are left out"
+fi
+
+echo "== package: cloning $(git rev-parse --short HEAD) into a fresh directory"
+git clone --quiet --no-hardlinks "$PWD" "$work/source"
+git -C "$work/source" checkout --quiet --detach "$(git rev-parse HEAD)"
+
+echo "== package: configuring the program alone, optimised"
+cd "$work/source"
+# Debian's hardening flags: stack protector, fortified functions, a
+# read-only relocation table bound at load. None changes the model's
+# floating-point arithmetic; the build's -O3 and -ffp-contract=off follow
+# them on the command line.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
+export CXXFLAGS LDFLAGS
+cmake --preset program >"$work/configure.log" 2>&1 || {
+  cat "$work/configure.log" >&2
+  exit 1
+}
+
+echo "== package: building"
+# Everything the program configuration holds: the program, and the
+# compressed manual page and changelog that install beside it.
+cmake --build build/program
+
+echo "== package: making the .deb"
+(cd build/program && cpack -G DEB) >"$work/cpack.log" 2>&1 || {
+  cat "$work/cpack.log" >&2
+  exit 1
+}
+debs=(build/program/morvane_*.deb)
+mkdir -p "$output"
+cp "${debs[@]}" "$output/"
+echo "$output/$(basename "${debs[0]}")"

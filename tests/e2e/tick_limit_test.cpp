@@ -1,0 +1,199 @@
+// The tick-limit shim that the screenshots rely on, preloaded into the real
+// morvane: the window must end up showing the model after exactly the
+// asked number of ticks from the last restart, whatever the machine's
+// speed, so that the pictures in docs/ come back byte for byte.
+// GoogleTest comes first: Xlib defines macros (None, Bool) that clash with it.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "key_effects.h"
+#include "simulation.h"
+#include "x11_harness.h"
+
+namespace {
+
+constexpr double kWaitSeconds = 60.0;
+
+struct Case {
+  const char* name;
+  std::string keys;  // typed once the first frame shows
+  long restarts;     // presses of i the count waits for
+  long ticks;
+};
+
+std::ostream& operator<<(std::ostream& out, const Case& c) {
+  return out << "keys '" << c.keys << "', count after restart " << c.restarts << ", " << c.ticks << " ticks";
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+// What the keys do to a fresh Simulation, as the README's key table has
+// it: the same single-precision additions to the rates, and the restart.
+void applyKeys(Simulation& simulation, const std::string& keys) {
+  for (const char key : keys) {
+    const auto code = static_cast<unsigned char>(key);
+    if (code == kRestartKey) {
+      simulation.reset();
+    } else if (const KeyEffect* effect = keyEffectOf(code)) {
+      simulation.*effect->rate += effect->step;
+    }
+  }
+}
+
+void runTicks(Simulation& simulation, long ticks) {
+  for (long n = 0; n < ticks * kSubstepsPerTick; ++n) {
+    simulation.step();
+  }
+}
+
+// Each cell is drawn as 3 × 3 pixels, and the middle one samples the
+// texture at the cell's centre, where linear filtering gives the cell's own
+// value: v as red, clamped to [0, 1]. Counts the field pixels of the
+// interior cells whose red is further than one level (the 8-bit rounding)
+// from the model's; the overlay's pixels are left out.
+int cellsApart(const Image& image, const Simulation& simulation) {
+  int apart = 0;
+  for (int i = 1; i < kGridSize - 1; ++i) {
+    for (int j = 1; j < kGridSize - 1; ++j) {
+      const std::uint32_t pixel = image.at(3 * i + 1, 3 * j + 1);
+      if (greenOf(pixel) != 0 || blueOf(pixel) != 0) {
+        continue;
+      }
+      const float v = std::clamp(simulation.v[i][j], 0.0F, 1.0F);
+      apart += std::abs(redOf(pixel) - static_cast<int>(std::lround(v * 255.0F))) > 1 ? 1 : 0;
+    }
+  }
+  return apart;
+}
+
+class TickLimit : public testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(screen.connection(), nullptr)
+        << "the virtual X server did not start: Xvfb (Debian package xvfb) with XTest is needed; "
+           "scripts/install-deps.sh test installs it";
+    display = screen.connection();
+  }
+
+  void TearDown() override {
+    if (!HasFailure()) {
+      std::remove(stderrPath.c_str());
+    }
+    std::remove(reportPath.c_str());
+  }
+
+  // Starts morvane with the shim, types the keys once the field shows, and
+  // waits for the shim to report the last tick's frame.
+  void runUntilShown(const Case& c) {
+    std::string preload = MORVANE_TICK_LIMIT_SHIM;
+#ifdef MORVANE_SANITIZER_PRELOAD
+    preload = MORVANE_SANITIZER_PRELOAD " " + preload;
+#endif
+    morvane = std::make_unique<ChildProcess>(
+        std::vector<std::string>{MORVANE_BINARY},
+        std::vector<std::string>{"DISPLAY=" + screen.name(), "LD_PRELOAD=" + preload,
+                                 std::string("LSAN_OPTIONS=suppressions=") + MORVANE_LSAN_SUPPRESSIONS,
+                                 "MORVANE_TICK_LIMIT=" + std::to_string(c.ticks),
+                                 "MORVANE_TICK_RESTARTS=" + std::to_string(c.restarts),
+                                 "MORVANE_TICK_REPORT=" + reportPath},
+        stderrPath);
+    ASSERT_TRUE(waitFor([&] { return (window = findWindowByTitle(display, "Morvane")) != 0; }, kWaitSeconds))
+        << "no window; morvane said:\n"
+        << readFile(stderrPath);
+    ASSERT_TRUE(waitFor(
+        [&] {
+          const std::optional<Image> image = captureWindow(display, window);
+          return image && std::any_of(image->pixels.begin(), image->pixels.end(),
+                                      [](std::uint32_t pixel) { return redOf(pixel) > 0 && greenOf(pixel) == 0; });
+        },
+        kWaitSeconds));
+    focusWindow(display, window);
+    for (const char key : c.keys) {
+      ASSERT_TRUE(typeKey(display, std::string(1, key)));
+    }
+    const std::string shown = "shown " + std::to_string(c.ticks) + "\n";
+    ASSERT_TRUE(waitFor([&] { return readFile(reportPath).find(shown) != std::string::npos; }, kWaitSeconds))
+        << "the shim reported:\n"
+        << readFile(reportPath) << "morvane said:\n"
+        << readFile(stderrPath);
+  }
+
+  VirtualDisplay screen{800, 800};
+  Display* display = nullptr;
+  std::string stem = testing::TempDir() + "tick-limit-" + std::to_string(getpid()) + "-" +
+                     std::to_string(testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                     std::to_string(reinterpret_cast<std::uintptr_t>(this));
+  std::string stderrPath = stem + ".stderr";
+  std::string reportPath = stem + ".report";
+  std::unique_ptr<ChildProcess> morvane;
+  Window window = 0;
+};
+
+TEST_P(TickLimit, WindowShowsTheModelAfterExactlyTheTicksFromTheLastRestart) {
+  const Case& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(runUntilShown(c));
+
+  // The counted ticks are reported one by one, from 1, and the frame once.
+  std::string expected;
+  for (long n = 1; n <= c.ticks; ++n) {
+    expected += "tick " + std::to_string(n) + "\n";
+  }
+  expected += "shown " + std::to_string(c.ticks) + "\n";
+  EXPECT_EQ(readFile(reportPath), expected);
+
+  // The frame stays: the model does not move on after the count.
+  std::optional<Image> image = captureWindow(display, window);
+  ASSERT_TRUE(image.has_value());
+  usleep(300000);
+  const std::optional<Image> later = captureWindow(display, window);
+  ASSERT_TRUE(later.has_value());
+  EXPECT_TRUE(image->pixels == later->pixels) << "the window changed after the last tick";
+
+  Simulation model;
+  applyKeys(model, c.keys);
+  runTicks(model, c.ticks - 1);
+  const int apartOneEarly = cellsApart(*image, model);
+  runTicks(model, 1);
+  EXPECT_EQ(cellsApart(*image, model), 0) << c;
+  runTicks(model, 1);
+  const int apartOneLate = cellsApart(*image, model);
+  // The ticks are few enough for one tick more or less to show, so the
+  // comparison above tells the exact count from its neighbours.
+  EXPECT_GT(apartOneEarly, 0) << c;
+  EXPECT_GT(apartOneLate, 0) << c;
+
+  requestClose(display, window);
+  const std::optional<int> status = morvane->waitForExit(kWaitSeconds);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0) << readFile(stderrPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TickLimit,
+                         testing::Values(Case{"FromTheStartWithoutKeys", "", 0, 40},
+                                         // The ticks before the restart run at new rates and are
+                                         // then wiped out by it.
+                                         Case{"FromTheRestartAfterRateKeys", "222qqi", 1, 25},
+                                         // A restart that is not the awaited one does not start
+                                         // the count; the second does.
+                                         Case{"FromTheSecondRestart", "1i2wi", 2, 1}),
+                         [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+
+}  // namespace
