@@ -14,30 +14,24 @@ cd "$(dirname "$0")/.."
 
 processes=${1:-5}
 
-# A progress line rewritten in place on a terminal, plain lines otherwise.
-if [[ -t 2 ]]; then
-  progress() { printf '\r\033[K%s' "$*" >&2; }
-  progress_done() { printf '\r\033[K' >&2; }
-else
-  progress() { echo "$*" >&2; }
-  progress_done() { :; }
-fi
+source scripts/lib/progress.sh
 
 scripts/install-deps.sh test
-progress "bench: configuring the release build"
+progress_stage bench 1 2 "build step_bench (release preset)"
 cmake --preset release >/dev/null
-progress "bench: building step_bench"
 cmake --build --preset release --target step_bench >/dev/null
 
+progress_stage bench 2 2 "time both phases in $processes processes, about a minute each"
 runs=$(mktemp -d)
 trap 'rm -rf "$runs"' EXIT
+progress_start "bench" "$processes" processes
 for process in $(seq 1 "$processes"); do
-  progress "bench: process $process of $processes (about a minute each)"
   build/release/bench/step_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
     --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true --benchmark_format=json \
     >"$runs/$process.json" 2>/dev/null
+  progress_step
 done
-progress_done
+progress_end "done"
 
 echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "One tick = 20 sub-steps over 198 x 198 cells; medians over $processes processes x 9 repetitions"
