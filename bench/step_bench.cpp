@@ -1,8 +1,14 @@
-// One tick of 20 sub-steps on a developed pattern: the plainly written
-// reference, the program's Simulation::step, and each kernel the CPU can
-// run. Every iteration starts from the same snapshot, taken a few hundred
-// sub-steps after reset, so every contender does exactly the same work.
-// scripts/bench.sh runs this and turns the medians into a table.
+// One tick of 20 sub-steps in two phases of the pattern: fading (300
+// sub-steps after reset, when much of the grid holds values of v on their
+// way down to 0) and filled (3000, when the pattern covers the grid). The
+// contenders: the plainly written reference, the program's
+// Simulation::step, each kernel the CPU can run, each kernel as it was
+// before rows were swept from column 0 (the baseline, in baseline/), and on
+// x86 with AVX the same arithmetic on values held in registers (the compute
+// bound).
+// Every iteration starts from the same snapshot, so every contender does
+// exactly the same work. scripts/bench.sh runs this and turns the medians
+// into a table.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,13 +17,19 @@
 #include <utility>
 #include <vector>
 
+#include "baseline/baseline_kernels.h"
+#include "compute_bound.h"
 #include "reference_model.h"
 #include "simulation.h"
 #include "step_kernels.h"
 
 namespace {
 
-constexpr int kDevelopingSubsteps = 300;
+struct Phase {
+  const char* name;
+  int substepsAfterReset;
+};
+constexpr Phase kPhases[] = {{"fading", 300}, {"filled", 3000}};
 
 // Times ticks of stepOnce, each started from the snapshot that restore puts
 // back outside the timing, and records the tick's sub-steps and cell
@@ -37,21 +49,18 @@ void timeTicks(benchmark::State& state, Restore restore, StepOnce stepOnce) {
   state.counters["cells"] = static_cast<double>((kGridSize - 2) * (kGridSize - 2));
 }
 
-const Simulation& developed() {
-  static Simulation* const simulation = [] {
-    auto* grown = new Simulation;
-    for (int n = 0; n < kDevelopingSubsteps; ++n) {
-      grown->step();
-    }
-    return grown;
-  }();
-  return *simulation;
+// The pattern the given number of sub-steps after reset.
+Simulation* grown(int substeps) {
+  auto* simulation = new Simulation;
+  for (int n = 0; n < substeps; ++n) {
+    simulation->step();
+  }
+  return simulation;
 }
 
-// Copies the snapshot's cells into a simulation, whichever blocks its
-// fields hold.
-void restore(Simulation& simulation) {
-  const Simulation& from = developed();
+// Copies a snapshot's cells into a simulation, whichever blocks its fields
+// hold.
+void restore(Simulation& simulation, const Simulation& from) {
   const auto cells = static_cast<std::size_t>(from.size) * static_cast<std::size_t>(from.size);
   for (const auto& [to, source] : {std::pair{simulation.u, from.u}, std::pair{simulation.uNext, from.uNext},
                                    std::pair{simulation.v, from.v}, std::pair{simulation.vNext, from.vNext}}) {
@@ -63,8 +72,8 @@ void restore(Simulation& simulation) {
   simulation.rv = from.rv;
 }
 
-void referenceTick(benchmark::State& state) {
-  const ReferenceModel snapshot(developed());
+void referenceTick(benchmark::State& state, const Simulation* from) {
+  const ReferenceModel snapshot(*from);
   ReferenceModel reference(snapshot);
   timeTicks(
       state,
@@ -77,17 +86,17 @@ void referenceTick(benchmark::State& state) {
       [&] { reference.step(); });
 }
 
-void simulationTick(benchmark::State& state) {
+void simulationTick(benchmark::State& state, const Simulation* from) {
   Simulation simulation;
   timeTicks(
-      state, [&] { restore(simulation); }, [&] { simulation.step(); });
+      state, [&] { restore(simulation, *from); }, [&] { simulation.step(); });
 }
 
 // A kernel called directly, with the exchange done here as step does it.
-void kernelTick(benchmark::State& state, StepKernel kernel) {
+void kernelTick(benchmark::State& state, StepKernel kernel, const Simulation* from) {
   Simulation simulation;
   timeTicks(
-      state, [&] { restore(simulation); },
+      state, [&] { restore(simulation, *from); },
       [&] {
         kernel(StepBlocks{simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
                           simulation.v[0], simulation.uNext[0], simulation.vNext[0]});
@@ -96,17 +105,53 @@ void kernelTick(benchmark::State& state, StepKernel kernel) {
       });
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The arithmetic of a tick alone. Timed like the others, one tick per
+// iteration, but with nothing to restore.
+void boundTick(benchmark::State& state, const Simulation* from) {
+  const int cells = (from->size - 2) * (from->size - 2);
+  while (state.KeepRunning()) {
+    computeBoundTick(cells, from->f, from->k, from->ru, from->rv);
+  }
+  state.counters["substeps"] = kSubstepsPerTick;
+  state.counters["cells"] = static_cast<double>(cells);
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+bool hasAvx() {
+  __builtin_cpu_init();
+  return static_cast<bool>(__builtin_cpu_supports("avx"));
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<benchmark::internal::Benchmark*> registered;
-  registered.push_back(benchmark::RegisterBenchmark("tick/reference", referenceTick));
-  registered.push_back(benchmark::RegisterBenchmark("tick/simulation", simulationTick));
-  for (const StepVariant& variant : stepVariants()) {
-    if (variant.supported) {
-      registered.push_back(benchmark::RegisterBenchmark((std::string("tick/kernel/") + variant.name).c_str(),
-                                                        kernelTick, variant.kernel));
+  for (const Phase& phase : kPhases) {
+    const Simulation* from = grown(phase.substepsAfterReset);
+    const std::string prefix = std::string(phase.name) + "/";
+    registered.push_back(benchmark::RegisterBenchmark((prefix + "reference").c_str(), referenceTick, from));
+    registered.push_back(benchmark::RegisterBenchmark((prefix + "simulation").c_str(), simulationTick, from));
+    for (const StepVariant& variant : stepVariants()) {
+      if (variant.supported) {
+        registered.push_back(benchmark::RegisterBenchmark((prefix + "kernel/" + variant.name).c_str(), kernelTick,
+                                                          variant.kernel, from));
+      }
     }
+    // Each baseline under the name of the kernel it was.
+    registered.push_back(
+        benchmark::RegisterBenchmark((prefix + "baseline/scalar").c_str(), kernelTick, stepBaselineScalar, from));
+#if defined(__x86_64__) || defined(__i386__)
+    registered.push_back(
+        benchmark::RegisterBenchmark((prefix + "baseline/sse2").c_str(), kernelTick, stepBaselineSse2, from));
+    if (hasAvx()) {
+      registered.push_back(
+          benchmark::RegisterBenchmark((prefix + "baseline/avx").c_str(), kernelTick, stepBaselineAvx, from));
+      registered.push_back(benchmark::RegisterBenchmark((prefix + "bound").c_str(), boundTick, from));
+    }
+#endif
   }
   for (benchmark::internal::Benchmark* benchmark : registered) {
     benchmark->Unit(benchmark::kMicrosecond)->UseRealTime();

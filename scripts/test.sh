@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the optimised build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the configure checks
+# AddressSanitizer and UndefinedBehaviorSanitizer, then what installs, the
+# core's tests cross-built for aarch64 under qemu-user, the configure checks
 # and the format and lint checks. End-to-end tests start their own virtual X servers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,9 @@ for preset in release sanitize; do
 done
 
 scripts/test-install.sh
+
+# The core and its tests built for 64-bit ARM and run under qemu-user.
+scripts/cross-test.sh
 
 echo "== configure without the developer packages"
 scripts/check-configure.sh

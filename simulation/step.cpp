@@ -23,6 +23,11 @@ std::span<const StepVariant> stepVariants() {
       StepVariant{"sse2", stepSse2, static_cast<bool>(__builtin_cpu_supports("sse2"))},
       StepVariant{"avx", stepAvx, static_cast<bool>(__builtin_cpu_supports("avx"))},
   };
+#elif defined(__aarch64__)
+  static const std::array variants{
+      StepVariant{"scalar", stepScalar, true},
+      StepVariant{"neon", stepNeon, true},
+  };
 #else
   static const std::array variants{StepVariant{"scalar", stepScalar, true}};
 #endif

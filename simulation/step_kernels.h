@@ -29,6 +29,8 @@ void stepScalar(const StepBlocks& blocks);
 #if defined(__x86_64__) || defined(__i386__)
 void stepSse2(const StepBlocks& blocks);
 void stepAvx(const StepBlocks& blocks);
+#elif defined(__aarch64__)
+void stepNeon(const StepBlocks& blocks);
 #endif
 
 struct StepVariant {

@@ -1,19 +1,14 @@
-// The body of every sub-step kernel, written once over a lane type: a
-// float for the portable kernel, a vector register for the others.
-// Included only by the kernel sources. Each of them instantiates it with
-// lane types of its own in an unnamed namespace, so every instantiation
-// stays inside the source that is compiled for its instruction set and the
-// linker can never hand one to a caller on a CPU without it.
+// The body of every sub-step kernel, written once over a lane type (see
+// step_lanes.h). Included only by the kernel sources, each of which
+// instantiates it with lane types of its own unnamed namespace.
 #pragma once
 
 #include <cstddef>
 
 #include "simulation.h"
 #include "step_kernels.h"
+#include "step_lanes.h"
 
-// Lanes provides: Reg (float or a GCC vector type, so + - * are the lane-
-// wise single-precision operations), kWidth, load, store, broadcast, and
-// opaque, which hides a constant's value from the optimiser.
 template <typename Lanes>
 struct LaneRates {
   using Reg = typename Lanes::Reg;
@@ -40,10 +35,10 @@ struct LaneRates {
         killPlusFeed(Lanes::broadcast(blocks.k + blocks.f)) {}
 };
 
-// Updates Lanes::kWidth consecutive cells of one row, starting at element
-// cell of the blocks. Every operation is one single-precision rounding in
-// exactly the order and grouping of the model; the build forbids fusing a
-// multiply and an add, which would round once where the model rounds twice.
+// Updates Lanes::kWidth consecutive cells of the blocks, starting at element
+// cell. Every operation is one single-precision rounding in exactly the
+// order and grouping of the model; the build forbids fusing a multiply and
+// an add, which would round once where the model rounds twice.
 template <typename Lanes>
 inline void updateCells(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates) {
   using Reg = typename Lanes::Reg;
@@ -67,46 +62,66 @@ inline void updateCells(const StepBlocks& blocks, std::ptrdiff_t cell, const Lan
   Lanes::store(blocks.vNext + cell, ((((lv * rates.rv) + reaction) - (rates.killPlusFeed * cv)) * rates.timeStep) + cv);
 }
 
-// One sub-step with Lanes over each row's interior. A row whose interior is
-// not a multiple of the width ends with one more group that overlaps the
-// previous one: cells are computed from u and v alone, so recomputing a few
-// writes the same values again. Interiors narrower than one group fall back
-// to Narrow, a one-cell lane type.
+// Updates the cells from element first up to, not including, element end,
+// in groups: the first at first, then at every multiple of the width, and a
+// last one that ends at end. The first and the last may overlap their
+// neighbours: a cell is computed from u and v alone, so recomputing it
+// writes the same value again. Needs end - first >= the width.
+template <typename Lanes>
+void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t end, const LaneRates<Lanes>& rates) {
+  constexpr std::ptrdiff_t kWidth = Lanes::kWidth;
+  updateCells<Lanes>(blocks, first, rates);
+  std::ptrdiff_t cell = (first / kWidth + 1) * kWidth;
+  for (; cell + kWidth <= end; cell += kWidth) {
+    updateCells<Lanes>(blocks, cell, rates);
+  }
+  if (cell < end) {
+    updateCells<Lanes>(blocks, end - kWidth, rates);
+  }
+}
+
+// One sub-step. Each inner row is updated whole, ring columns included: a
+// group there reads only cells of the block (the neighbour before column 0
+// is the last cell of the row above, the one after the last column the
+// first cell of the row below), and the ring cells it writes are set to 0
+// afterwards. In exchange every group after a row's first starts at a
+// multiple of the width, so with the blocks cache-line aligned the centre
+// loads and the stores are aligned, and all loads are when a row is a
+// multiple of the width long. One cell at a time, and in rows shorter than
+// one group, Narrow (a one-cell lane type) updates the interior alone.
 template <typename Lanes, typename Narrow>
 void stepRows(const StepBlocks& arguments) {
   // A local copy: the stores below cannot alias it, so its pointers and
   // rates stay in registers instead of being reloaded after every store.
   const StepBlocks blocks = arguments;
-  const int n = blocks.size;
-  const std::ptrdiff_t row = n;
+  const std::ptrdiff_t row = blocks.size;
   const std::ptrdiff_t last = row - 1;
-  const LaneRates<Lanes> rates(blocks);
-  const LaneRates<Narrow> narrowRates(blocks);
-  const bool wide = n - 2 >= Lanes::kWidth;
 
-  for (std::ptrdiff_t i = 1; i < last; ++i) {
-    const std::ptrdiff_t start = i * row;
-    if (wide) {
-      std::ptrdiff_t j = 1;
-      for (; j + Lanes::kWidth <= last; j += Lanes::kWidth) {
-        updateCells<Lanes>(blocks, start + j, rates);
-      }
-      if (j < last) {
-        updateCells<Lanes>(blocks, start + last - Lanes::kWidth, rates);
-      }
-    } else {
-      for (std::ptrdiff_t j = 1; j < last; ++j) {
-        updateCells<Narrow>(blocks, start + j, narrowRates);
+  if (Lanes::kWidth > 1 && row >= Lanes::kWidth) {
+    const LaneRates<Lanes> rates(blocks);
+    for (std::ptrdiff_t i = 1; i < last; ++i) {
+      const std::ptrdiff_t start = i * row;
+      updateSpan<Lanes>(blocks, start, start + row, rates);
+    }
+  } else {
+    // One cell at a time nothing is gained by the ring columns.
+    const LaneRates<Narrow> rates(blocks);
+    for (std::ptrdiff_t i = 1; i < last; ++i) {
+      for (std::ptrdiff_t cell = i * row + 1; cell < i * row + last; ++cell) {
+        updateCells<Narrow>(blocks, cell, rates);
       }
     }
-    // The outer ring is held at 0: first and last cell of each inner row.
-    blocks.uNext[start] = 0.0F;
-    blocks.uNext[start + last] = 0.0F;
-    blocks.vNext[start] = 0.0F;
-    blocks.vNext[start + last] = 0.0F;
   }
-  // First and last row, between the corners. The corners are never written:
-  // reset puts 0 there and nothing else touches them.
+
+  // The outer ring is held at 0: first and last cell of each inner row,
+  // then the first and last row between the corners. The corners are never
+  // written: reset puts 0 there and nothing else touches them.
+  for (std::ptrdiff_t i = 1; i < last; ++i) {
+    blocks.uNext[i * row] = 0.0F;
+    blocks.uNext[i * row + last] = 0.0F;
+    blocks.vNext[i * row] = 0.0F;
+    blocks.vNext[i * row + last] = 0.0F;
+  }
   for (std::ptrdiff_t m = 1; m < last; ++m) {
     blocks.uNext[m] = 0.0F;
     blocks.uNext[last * row + m] = 0.0F;
@@ -114,15 +129,3 @@ void stepRows(const StepBlocks& arguments) {
     blocks.vNext[last * row + m] = 0.0F;
   }
 }
-
-// The one-cell lane type. Tag is a type of the kernel source's own unnamed
-// namespace, which keeps this instantiation inside that source too.
-template <typename Tag>
-struct FloatLanes {
-  using Reg = float;
-  static constexpr int kWidth = 1;
-  static float load(const float* from) { return *from; }
-  static void store(float* to, float value) { *to = value; }
-  static float broadcast(float value) { return value; }
-  static float opaque(float value) { return value; }
-};

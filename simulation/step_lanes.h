@@ -1,0 +1,62 @@
+// The lane types the sub-step's body is written over: a float for the
+// portable kernel, a GCC vector of floats for the others. Arithmetic with
+// + - * on these vector types is lane-wise single precision, the same
+// operations as on a float, and the compiler turns it into the target's
+// instructions: SSE2 or AVX on x86-64, NEON on aarch64. The one thing that
+// differs by architecture is the register class of opaque, which each
+// kernel source supplies.
+//
+// Included only by the kernel sources. Each instantiates these templates
+// with a type of its own unnamed namespace, so every instantiation stays
+// inside the source compiled for its instruction set and the linker can
+// never hand one to a caller on a CPU without it.
+#pragma once
+
+#include <cstring>
+
+template <typename Tag>
+struct FloatLanes {
+  using Reg = float;
+  static constexpr int kWidth = 1;
+  static float load(const float* from) { return *from; }
+  static void store(float* to, float value) { *to = value; }
+  static float broadcast(float value) { return value; }
+  static float opaque(float value) { return value; }
+};
+
+// GCC takes the vector attribute in a typedef, and only of a type that is
+// not a template parameter's.
+// NOLINTBEGIN(modernize-use-using)
+typedef float Float4 __attribute__((vector_size(16)));
+typedef float Float8 __attribute__((vector_size(32)));
+// NOLINTEND(modernize-use-using)
+
+template <int Width>
+struct VectorOf;
+template <>
+struct VectorOf<4> {
+  using Reg = Float4;
+};
+template <>
+struct VectorOf<8> {
+  using Reg = Float8;
+};
+
+// Width floats in one register. Target::opaque passes a register through
+// an empty assembler statement, which hides its value from the optimiser.
+template <int Width, typename Target>
+struct VectorLanes {
+  static constexpr int kWidth = Width;
+  using Reg = typename VectorOf<Width>::Reg;
+
+  // memcpy is how a vector is loaded from and stored to any float address;
+  // the compiler makes each one a single load or store.
+  static Reg load(const float* from) {
+    Reg value;
+    std::memcpy(&value, from, sizeof value);
+    return value;
+  }
+  static void store(float* to, Reg value) { std::memcpy(to, &value, sizeof value); }
+  static Reg broadcast(float value) { return Reg{} + value; }
+  static Reg opaque(Reg value) { return Target::opaque(value); }
+};
