@@ -9,17 +9,8 @@ cd "$(dirname "$0")/.."
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {
-  local what=$1 ok=$2
-  if [[ $ok == yes ]]; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what" >&2
-    failures=$((failures + 1))
-  fi
-}
-contains() { grep -qF -- "$2" "$1" && echo yes || echo no; }
+# shellcheck source=scripts/lib/checks.sh
+source scripts/lib/checks.sh
 
 # Only the packages the program needs (freeglut brings Xlib along): no
 # GoogleTest, Google Benchmark, libpng or giflib, and a pkg-config that is
@@ -70,8 +61,4 @@ for option in TESTS TOOLS BENCH; do
   fi
 done
 
-if [[ $failures -ne 0 ]]; then
-  echo "configure checks: $failures failed" >&2
-  exit 1
-fi
-echo "configure checks: all passed"
+checks_end "configure checks"

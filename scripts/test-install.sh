@@ -21,16 +21,8 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {
-  local what=$1 ok=$2
-  if [[ $ok == yes ]]; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what" >&2
-    failures=$((failures + 1))
-  fi
-}
+# shellcheck source=scripts/lib/checks.sh
+source scripts/lib/checks.sh
 # Runs a command quietly; yes if it succeeds and printed nothing, and
 # otherwise no, with what it printed shown.
 silent() {
@@ -151,8 +143,4 @@ grep -v 'running with root privileges' "$work/lintian.log" >&2 || true
 check "lintian finds no error and no warning" "$verdict"
 check_tree "the package" "$work/unpacked"
 
-if [[ $failures -ne 0 ]]; then
-  echo "install checks: $failures failed" >&2
-  exit 1
-fi
-echo "install checks: all passed"
+checks_end "install checks"
