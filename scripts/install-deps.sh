@@ -16,9 +16,10 @@ run_packages=(cmake ninja-build g++ freeglut3-dev libgl-dev libgl1-mesa-dri)
 test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev jq xvfb libx11-dev libxtst-dev
   libpng-dev libcairo2-dev fonts-dejavu-core libgif-dev clang-format clang-tidy
   g++-aarch64-linux-gnu qemu-user googletest)
-# dpkg-shlibdeps computes the package's dependencies and needs file; the
+# dpkg-shlibdeps computes the package's dependencies and needs file; git
+# clones the commit to package (and lists the sources to lint); the
 # validators check what is installed and the package.
-package_packages=(dpkg-dev file)
+package_packages=(dpkg-dev file git)
 validator_packages=(desktop-file-utils appstream lintian man-db)
 
 case "${1:-}" in

@@ -7,11 +7,13 @@
 # computes the dependencies. Install it with
 #   sudo apt-get install ./build/package/morvane_*.deb
 set -euo pipefail
+# A directory given is taken from where the script is called.
+output=${1:+$(realpath -m "$1")}
 cd "$(dirname "$0")/.."
+output=${output:-$PWD/build/package}
 
 scripts/install-deps.sh package
 
-output=$(realpath -m "${1:-build/package}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

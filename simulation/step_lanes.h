@@ -57,6 +57,14 @@ struct VectorLanes {
     return value;
   }
   static void store(float* to, Reg value) { std::memcpy(to, &value, sizeof value); }
-  static Reg broadcast(float value) { return Reg{} + value; }
+  // Lane by lane, which the compiler makes one broadcast: adding the value
+  // to a zero vector instead would turn -0 into +0.
+  static Reg broadcast(float value) {
+    Reg lanes{};
+    for (int lane = 0; lane < Width; ++lane) {
+      lanes[lane] = value;
+    }
+    return lanes;
+  }
   static Reg opaque(Reg value) { return Target::opaque(value); }
 };

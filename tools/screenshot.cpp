@@ -9,9 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -56,12 +59,16 @@ class ReportReader {
   std::size_t consumed = 0;
 };
 
+// A new empty file of this process's own in the temporary directory
+// ($TMPDIR or /tmp) for the shim's report; empty when none can be made, so
+// that nothing is written under a name another user could have planted.
 std::string temporaryPath() {
-  char name[] = "/tmp/morvane-screenshot-XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd >= 0) {
-    close(fd);
+  std::string name = std::filesystem::temp_directory_path() / "morvane-screenshot-XXXXXX";
+  const int fd = mkstemp(name.data());
+  if (fd < 0) {
+    return {};
   }
+  close(fd);
   return name;
 }
 
@@ -92,6 +99,9 @@ int main(int argc, char** argv) {
     return fail("the virtual X server (Xvfb) did not start");
   }
   const std::string reportPath = temporaryPath();
+  if (reportPath.empty()) {
+    return fail(std::string("cannot make a temporary file: ") + std::strerror(errno));
+  }
   ChildProcess morvane({program},
                        {"DISPLAY=" + screen.name(), std::string("LD_PRELOAD=") + MORVANE_TICK_LIMIT_SHIM,
                         "MORVANE_TICK_LIMIT=" + std::to_string(ticks),

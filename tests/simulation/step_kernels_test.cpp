@@ -122,6 +122,9 @@ const UnderflowCase kUnderflowCases[] = {
     {"diffusionOverflows", kDefaultF, kDefaultK, 1e37F, -1e37F},
     {"feedInfinite", kInfinity, kDefaultK, kDefaultRu, kDefaultRv},
     {"killNaN", kDefaultF, kNaN, kDefaultRu, kDefaultRv},
+    // A rate's sign of zero reaches the cells through products such as
+    // (1 - u) * f; a vector kernel must broadcast -0 as -0.
+    {"signedZeroRates", -0.0F, -0.0F, kDefaultRu, -0.05F},
 };
 
 // v = ±m · 2^-e with e rising smoothly across the grid from 0 to past 150
