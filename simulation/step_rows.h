@@ -101,9 +101,10 @@ inline void updateTwoGroups(const StepBlocks& blocks, std::ptrdiff_t cell, const
 
 // Updates the cells from element first up to, not including, element end,
 // in groups: the first at first, then at every multiple of the width (two
-// at a time), and a last one that ends at end. The first and the last may overlap their
-// neighbours: a cell is computed from u and v alone, so recomputing it
-// writes the same value again. Needs end - first >= the width.
+// at a time), and a last one that ends at end. The first and the last may
+// overlap their neighbours: a cell is computed from u and v alone, so
+// recomputing it writes the same value again. Needs end - first >= the
+// width.
 template <typename Lanes>
 void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t end, const LaneRates<Lanes>& rates) {
   constexpr std::ptrdiff_t kWidth = Lanes::kWidth;
