@@ -35,45 +35,87 @@ struct LaneRates {
         killPlusFeed(Lanes::broadcast(blocks.k + blocks.f)) {}
 };
 
-// Updates Lanes::kWidth consecutive cells of the blocks, starting at element
-// cell. Every operation is one single-precision rounding in exactly the
-// order and grouping of the model; the build forbids fusing a multiply and
-// an add, which would round once where the model rounds twice.
+// The updates of u and of v for Lanes::kWidth consecutive cells starting at
+// element cell, given their centre values and the reaction term
+// (v * u) * v they share. Every operation is one single-precision rounding
+// in exactly the order and grouping of the model; the build forbids fusing
+// a multiply and an add, which would round once where the model rounds
+// twice.
 template <typename Lanes>
-inline void updateCells(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates) {
+inline void updateU(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates,
+                    typename Lanes::Reg cu, typename Lanes::Reg reaction) {
   using Reg = typename Lanes::Reg;
   const std::ptrdiff_t row = blocks.size;
   const float* u = blocks.u + cell;
-  const float* v = blocks.v + cell;
-
-  const Reg cu = Lanes::load(u);
-  const Reg cv = Lanes::load(v);
-  const Reg reaction = (cv * cu) * cv;
-
   const Reg twoCu = rates.two * cu;
   const Reg lu =
       ((Lanes::load(u - row) - twoCu) + Lanes::load(u + row)) + ((Lanes::load(u - 1) - twoCu) + Lanes::load(u + 1));
   Lanes::store(blocks.uNext + cell,
                ((((lu * rates.ru) - reaction) + ((rates.one - cu) * rates.f)) * rates.timeStep) + cu);
+}
 
+template <typename Lanes>
+inline void updateV(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates,
+                    typename Lanes::Reg cv, typename Lanes::Reg reaction) {
+  using Reg = typename Lanes::Reg;
+  const std::ptrdiff_t row = blocks.size;
+  const float* v = blocks.v + cell;
   const Reg twoCv = rates.two * cv;
   const Reg lv =
       ((Lanes::load(v - row) - twoCv) + Lanes::load(v + row)) + ((Lanes::load(v - 1) - twoCv) + Lanes::load(v + 1));
   Lanes::store(blocks.vNext + cell, ((((lv * rates.rv) + reaction) - (rates.killPlusFeed * cv)) * rates.timeStep) + cv);
 }
 
+// Updates Lanes::kWidth consecutive cells of the blocks, starting at element
+// cell.
+template <typename Lanes>
+inline void updateCells(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates) {
+  using Reg = typename Lanes::Reg;
+  const Reg cu = Lanes::load(blocks.u + cell);
+  const Reg cv = Lanes::load(blocks.v + cell);
+  const Reg reaction = (cv * cu) * cv;
+  updateU<Lanes>(blocks, cell, rates, cu, reaction);
+  updateV<Lanes>(blocks, cell, rates, cv, reaction);
+}
+
+// Updates two groups side by side, from element cell. Written out together,
+// their chains of dependent operations are interleaved in the instruction
+// stream, so the processor has independent work at hand while one chain
+// waits; this matters most where products of tiny values of v take longer
+// than usual.
+template <typename Lanes>
+inline void updateTwoGroups(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates) {
+  using Reg = typename Lanes::Reg;
+  constexpr std::ptrdiff_t kWidth = Lanes::kWidth;
+  const Reg cu0 = Lanes::load(blocks.u + cell);
+  const Reg cv0 = Lanes::load(blocks.v + cell);
+  const Reg cu1 = Lanes::load(blocks.u + cell + kWidth);
+  const Reg cv1 = Lanes::load(blocks.v + cell + kWidth);
+  const Reg reaction0 = (cv0 * cu0) * cv0;
+  const Reg reaction1 = (cv1 * cu1) * cv1;
+  updateV<Lanes>(blocks, cell, rates, cv0, reaction0);
+  updateV<Lanes>(blocks, cell + kWidth, rates, cv1, reaction1);
+  updateU<Lanes>(blocks, cell, rates, cu0, reaction0);
+  updateU<Lanes>(blocks, cell + kWidth, rates, cu1, reaction1);
+}
+
 // Updates the cells from element first up to, not including, element end,
-// in groups: the first at first, then at every multiple of the width, and a
-// last one that ends at end. The first and the last may overlap their
-// neighbours: a cell is computed from u and v alone, so recomputing it
-// writes the same value again. Needs end - first >= the width.
+// in groups: the first at first, then at every multiple of the width (two
+// at a time), and a last one that ends at end. The first and the last may
+// overlap their neighbours: a cell is computed from u and v alone, so
+// recomputing it writes the same value again. Needs end - first >= the
+// width.
 template <typename Lanes>
 void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t end, const LaneRates<Lanes>& rates) {
   constexpr std::ptrdiff_t kWidth = Lanes::kWidth;
   updateCells<Lanes>(blocks, first, rates);
   std::ptrdiff_t cell = (first / kWidth + 1) * kWidth;
-  for (; cell + kWidth <= end; cell += kWidth) {
+  for (; cell + 2 * kWidth <= end; cell += 2 * kWidth) {
+    updateTwoGroups<Lanes>(blocks, cell, rates);
+  }
+  if (cell + kWidth <= end) {
     updateCells<Lanes>(blocks, cell, rates);
+    cell += kWidth;
   }
   if (cell < end) {
     updateCells<Lanes>(blocks, end - kWidth, rates);
