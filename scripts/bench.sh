@@ -11,6 +11,8 @@
 #   scripts/bench.sh [processes]    (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib/quietly.sh
+source scripts/lib/quietly.sh
 
 processes=${1:-5}
 
@@ -18,8 +20,8 @@ source scripts/lib/progress.sh
 
 scripts/install-deps.sh test
 progress_stage bench 1 2 "build step_bench (release preset)"
-cmake --preset release >/dev/null
-cmake --build --preset release --target step_bench >/dev/null
+quietly cmake --preset release
+quietly cmake --build --preset release --target step_bench
 
 progress_stage bench 2 2 "time both phases in $processes processes, about a minute each"
 runs=$(mktemp -d)

@@ -8,20 +8,22 @@
 # tree's (the shim is still built here).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib/quietly.sh
+source scripts/lib/quietly.sh
 
 seconds=${1:-10}
 scripts/install-deps.sh test
-cmake --preset release >/dev/null
+quietly cmake --preset release
 if [[ $# -ge 2 ]]; then
   binary=$2
-  cmake --build --preset release --target tick_rate_shim >/dev/null
+  quietly cmake --build --preset release --target tick_rate_shim
 else
   if [[ ! -d app ]]; then
     echo "error: this tree has no app/ to build; give the path of a built morvane as the second argument" >&2
     exit 1
   fi
   binary=build/release/app/morvane
-  cmake --build --preset release --target morvane tick_rate_shim >/dev/null
+  quietly cmake --build --preset release --target morvane tick_rate_shim
 fi
 shim=$PWD/build/release/bench/libtick_rate_shim.so
 
