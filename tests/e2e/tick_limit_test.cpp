@@ -12,13 +12,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "key_effects.h"
 #include "simulation.h"
 #include "x11_harness.h"
@@ -36,13 +35,6 @@ struct Case {
 
 std::ostream& operator<<(std::ostream& out, const Case& c) {
   return out << "keys '" << c.keys << "', count after restart " << c.restarts << ", " << c.ticks << " ticks";
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
 }
 
 // What the keys do to a fresh Simulation, as the README's key table has
@@ -87,9 +79,7 @@ int cellsApart(const Image& image, const Simulation& simulation) {
 class TickLimit : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    ASSERT_NE(screen.connection(), nullptr)
-        << "the virtual X server did not start: Xvfb (Debian package xvfb) with XTest is needed; "
-           "scripts/install-deps.sh test installs it";
+    ASSERT_TRUE(screenStarted(screen));
     display = screen.connection();
   }
 
@@ -103,18 +93,11 @@ class TickLimit : public testing::TestWithParam<Case> {
   // Starts morvane with the shim, types the keys once the field shows, and
   // waits for the shim to report the last tick's frame.
   void runUntilShown(const Case& c) {
-    std::string preload = MORVANE_TICK_LIMIT_SHIM;
-#ifdef MORVANE_SANITIZER_PRELOAD
-    preload = MORVANE_SANITIZER_PRELOAD " " + preload;
-#endif
-    morvane = std::make_unique<ChildProcess>(
-        std::vector<std::string>{MORVANE_BINARY},
-        std::vector<std::string>{"DISPLAY=" + screen.name(), "LD_PRELOAD=" + preload,
-                                 std::string("LSAN_OPTIONS=suppressions=") + MORVANE_LSAN_SUPPRESSIONS,
-                                 "MORVANE_TICK_LIMIT=" + std::to_string(c.ticks),
-                                 "MORVANE_TICK_RESTARTS=" + std::to_string(c.restarts),
-                                 "MORVANE_TICK_REPORT=" + reportPath},
-        stderrPath);
+    std::vector<std::string> variables = morvaneEnvironment(screen, MORVANE_TICK_LIMIT_SHIM);
+    variables.insert(variables.end(),
+                     {"MORVANE_TICK_LIMIT=" + std::to_string(c.ticks),
+                      "MORVANE_TICK_RESTARTS=" + std::to_string(c.restarts), "MORVANE_TICK_REPORT=" + reportPath});
+    morvane = std::make_unique<ChildProcess>(std::vector<std::string>{MORVANE_BINARY}, variables, stderrPath);
     ASSERT_TRUE(waitFor([&] { return (window = findWindowByTitle(display, "Morvane")) != 0; }, kWaitSeconds))
         << "no window; morvane said:\n"
         << readFile(stderrPath);

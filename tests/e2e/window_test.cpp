@@ -12,13 +12,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "x11_harness.h"
 
 namespace {
@@ -105,13 +104,6 @@ std::string morvaneBinary() {
   return path != nullptr && *path != '\0' ? path : MORVANE_BINARY;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
 // A file of its own for each test, parameterized ones included (their
 // names hold a slash).
 std::string stderrPathForThisTest() {
@@ -123,9 +115,7 @@ std::string stderrPathForThisTest() {
 class MorvaneWindow : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(screen.connection(), nullptr)
-        << "the virtual X server did not start: Xvfb (Debian package xvfb) with XTest is needed; "
-           "scripts/install-deps.sh test installs it";
+    ASSERT_TRUE(screenStarted(screen));
     display = screen.connection();
   }
 
@@ -137,15 +127,9 @@ class MorvaneWindow : public testing::Test {
   }
 
   // Starts morvane with the given arguments and additions to its
-  // environment. The sanitizers (in the sanitized build) leave out only the
-  // third-party findings the suppressions file names, and say nothing of
-  // them, so that stderr holds only what the program said.
+  // environment.
   void launch(const std::vector<std::string>& environment = {}, const std::vector<std::string>& arguments = {}) {
-    std::vector<std::string> variables = {"DISPLAY=" + screen.name(),
-                                          "LSAN_OPTIONS=print_suppressions=0:suppressions=" MORVANE_LSAN_SUPPRESSIONS};
-#ifdef MORVANE_SANITIZER_PRELOAD
-    variables.emplace_back("LD_PRELOAD=" MORVANE_SANITIZER_PRELOAD);
-#endif
+    std::vector<std::string> variables = morvaneEnvironment(screen);
     variables.insert(variables.end(), environment.begin(), environment.end());
     std::vector<std::string> command = {morvaneBinary()};
     command.insert(command.end(), arguments.begin(), arguments.end());
