@@ -33,9 +33,10 @@ inline testing::AssertionResult screenStarted(const VirtualDisplay& screen) {
 // leave out only the third-party findings the suppressions file names, and
 // say nothing of them, so that stderr holds only what the program said.
 inline std::vector<std::string> morvaneEnvironment(const VirtualDisplay& screen, const std::string& preload = "") {
-  std::string preloaded = preload;
 #ifdef MORVANE_SANITIZER_PRELOAD
-  preloaded = preload.empty() ? MORVANE_SANITIZER_PRELOAD : MORVANE_SANITIZER_PRELOAD " " + preload;
+  const std::string preloaded = preload.empty() ? MORVANE_SANITIZER_PRELOAD : MORVANE_SANITIZER_PRELOAD " " + preload;
+#else
+  const std::string& preloaded = preload;
 #endif
   std::vector<std::string> variables = {"DISPLAY=" + screen.name(),
                                         "LSAN_OPTIONS=print_suppressions=0:suppressions=" MORVANE_LSAN_SUPPRESSIONS};
