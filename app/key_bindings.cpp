@@ -2,15 +2,6 @@
 
 #include <algorithm>
 
-constexpr std::array<RateKeys, 4> kRateKeys = {{
-    {&Simulation::f, "f", '1', '2', kReactionKeyStep},
-    {&Simulation::k, "k", 'q', 'w', kReactionKeyStep},
-    {&Simulation::ru, "ru", 'a', 's', kDiffusionKeyStep},
-    {&Simulation::rv, "rv", 'z', 'x', kDiffusionKeyStep},
-}};
-
-constexpr unsigned char kResetKey = 'i';
-
 // Every rate of a Simulation is in the table, so the search always ends on
 // an entry.
 const RateKeys& rateKeysOf(float Simulation::*rate) { return *std::ranges::find(kRateKeys, rate, &RateKeys::rate); }

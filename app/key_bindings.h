@@ -25,9 +25,14 @@ struct RateKeys {
 };
 
 // f, k, ru and rv, in the order the overlay lists them.
-extern const std::array<RateKeys, 4> kRateKeys;
+inline constexpr std::array<RateKeys, 4> kRateKeys = {{
+    {&Simulation::f, "f", '1', '2', kReactionKeyStep},
+    {&Simulation::k, "k", 'q', 'w', kReactionKeyStep},
+    {&Simulation::ru, "ru", 'a', 's', kDiffusionKeyStep},
+    {&Simulation::rv, "rv", 'z', 'x', kDiffusionKeyStep},
+}};
 // Writes the initial pattern again; the rates keep their values.
-extern const unsigned char kResetKey;
+inline constexpr unsigned char kResetKey = 'i';
 
 // The keys of one of the four rates of a Simulation.
 const RateKeys& rateKeysOf(float Simulation::*rate);

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "key_bindings.h"
 #include "progress.h"
 #include "x11_harness.h"
 
@@ -88,10 +89,11 @@ int main(int argc, char** argv) {
   }
   // A key after the last restart would land after a varying number of
   // ticks, and so would any key at all without a restart.
-  if (!keys.empty() && keys.back() != 'i') {
-    return fail("KEYS must end with i (the restart), so that the ticks count from a known state: '" + keys + "'");
+  if (!keys.empty() && static_cast<unsigned char>(keys.back()) != kResetKey) {
+    return fail(std::string("KEYS must end with ") + static_cast<char>(kResetKey) +
+                " (the restart), so that the ticks count from a known state: '" + keys + "'");
   }
-  const auto restarts = std::count(keys.begin(), keys.end(), 'i');
+  const auto restarts = std::count(keys.begin(), keys.end(), static_cast<char>(kResetKey));
 
   const VirtualDisplay screen(800, 800);
   Display* display = screen.connection();

@@ -3,8 +3,8 @@
 // with LD_PRELOAD, this library stands in for glutTimerFunc,
 // glutKeyboardFunc and glutSwapBuffers, forwards every call to freeglut and
 // wraps the program's timer and keyboard callbacks:
-// - ticks are counted from the given restart (the key i resets the
-//   pattern), or from the start when no restart is awaited;
+// - ticks are counted from the given restart (a press of kResetKey), or
+//   from the start when no restart is awaited;
 // - the tick that reaches the count does not re-arm the timer, so the model
 //   stays at exactly that state, whatever the machine's speed;
 // - the timer is re-armed after 1 ms instead of the program's 16: when the
@@ -14,7 +14,7 @@
 //   reached the X server, so a picture taken after the report shows it.
 // The program itself is not changed. tools/screenshot.cpp starts it.
 //   MORVANE_TICK_LIMIT     ticks to run after the awaited restart (at least 1)
-//   MORVANE_TICK_RESTARTS  presses of i before the count starts (default 0)
+//   MORVANE_TICK_RESTARTS  restarts before the count starts (default 0)
 //   MORVANE_TICK_REPORT    file that receives "tick N" after each counted
 //                          tick and "shown N" once the last one is on screen
 #include <GL/glx.h>
@@ -28,6 +28,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "key_bindings.h"
 
 namespace {
 
@@ -132,7 +134,7 @@ void watchedKey(unsigned char key, int x, int y) {
   if (l.keyboard != nullptr) {
     l.keyboard(key, x, y);
   }
-  if (key == 'i' && !l.stopped && ++l.restarts == l.restartsAwaited) {
+  if (key == kResetKey && !l.stopped && ++l.restarts == l.restartsAwaited) {
     l.counting = true;
     l.counted = 0;
   }
