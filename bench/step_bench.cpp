@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -116,12 +117,11 @@ void boundTick(benchmark::State& state, const Simulation* from) {
   state.counters["substeps"] = kSubstepsPerTick;
   state.counters["cells"] = static_cast<double>(cells);
 }
-#endif
 
-#if defined(__x86_64__) || defined(__i386__)
-bool hasAvx() {
-  __builtin_cpu_init();
-  return static_cast<bool>(__builtin_cpu_supports("avx"));
+// Whether this CPU runs the core's kernel of that name.
+bool runs(std::string_view kernel) {
+  return std::ranges::any_of(stepVariants(),
+                             [&](const StepVariant& variant) { return variant.supported && variant.name == kernel; });
 }
 #endif
 
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
 #if defined(__x86_64__) || defined(__i386__)
     registered.push_back(
         benchmark::RegisterBenchmark((prefix + "baseline/sse2").c_str(), kernelTick, stepBaselineSse2, from));
-    if (hasAvx()) {
+    if (runs("avx")) {
       registered.push_back(
           benchmark::RegisterBenchmark((prefix + "baseline/avx").c_str(), kernelTick, stepBaselineAvx, from));
       registered.push_back(benchmark::RegisterBenchmark((prefix + "bound").c_str(), boundTick, from));
