@@ -3,13 +3,23 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "x11_harness.h"
+
+// A file of its own in the test's temporary folder for the running test,
+// parameterized ones included (their names hold a slash), ending in suffix.
+inline std::string fileForThisTest(const std::string& suffix) {
+  std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '-');
+  return testing::TempDir() + "morvane-" + std::to_string(getpid()) + "-" + name + suffix;
+}
 
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path);

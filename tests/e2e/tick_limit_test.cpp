@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -121,11 +120,8 @@ class TickLimit : public testing::TestWithParam<Case> {
 
   VirtualDisplay screen{800, 800};
   Display* display = nullptr;
-  std::string stem = testing::TempDir() + "tick-limit-" + std::to_string(getpid()) + "-" +
-                     std::to_string(testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                     std::to_string(reinterpret_cast<std::uintptr_t>(this));
-  std::string stderrPath = stem + ".stderr";
-  std::string reportPath = stem + ".report";
+  std::string stderrPath = fileForThisTest(".stderr");
+  std::string reportPath = fileForThisTest(".report");
   std::unique_ptr<ChildProcess> morvane;
   Window window = 0;
 };

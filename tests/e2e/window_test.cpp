@@ -7,7 +7,6 @@
 
 #include <X11/Xlib.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -104,14 +103,6 @@ std::string morvaneBinary() {
   return path != nullptr && *path != '\0' ? path : MORVANE_BINARY;
 }
 
-// A file of its own for each test, parameterized ones included (their
-// names hold a slash).
-std::string stderrPathForThisTest() {
-  std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::replace(name.begin(), name.end(), '/', '-');
-  return testing::TempDir() + "morvane-" + std::to_string(getpid()) + "-" + name + ".stderr";
-}
-
 class MorvaneWindow : public testing::Test {
  protected:
   void SetUp() override {
@@ -189,7 +180,7 @@ class MorvaneWindow : public testing::Test {
   // Room for the window at (100, 100) grown to 1200 × 1200.
   VirtualDisplay screen{1400, 1400};
   Display* display = nullptr;
-  std::string stderrPath = stderrPathForThisTest();
+  std::string stderrPath = fileForThisTest(".stderr");
   std::unique_ptr<ChildProcess> morvane;
   Window window = 0;
   Image frame;
