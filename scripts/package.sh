@@ -11,6 +11,8 @@ set -euo pipefail
 output=${1:+$(realpath -m "$1")}
 cd "$(dirname "$0")/.."
 output=${output:-$PWD/build/package}
+# shellcheck source=scripts/lib/quietly.sh
+source scripts/lib/quietly.sh
 
 scripts/install-deps.sh package
 
@@ -35,10 +37,7 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CXXFLAGS LDFLAGS
-cmake --preset program >"$work/configure.log" 2>&1 || {
-  cat "$work/configure.log" >&2
-  exit 1
-}
+quietly cmake --preset program
 
 echo "== package: building"
 # Everything the program configuration holds: the program, and the
@@ -46,10 +45,7 @@ echo "== package: building"
 cmake --build build/program
 
 echo "== package: making the .deb"
-(cd build/program && cpack -G DEB) >"$work/cpack.log" 2>&1 || {
-  cat "$work/cpack.log" >&2
-  exit 1
-}
+(cd build/program && quietly cpack -G DEB)
 debs=(build/program/morvane_*.deb)
 mkdir -p "$output"
 cp "${debs[@]}" "$output/"
