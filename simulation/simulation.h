@@ -2,6 +2,8 @@
 // and eraser. Knows nothing of windows; the app reads and nudges it.
 #pragma once
 
+#include <array>
+
 // Grid edge in cells; also the texture edge in texels and the numerator of
 // the pointer-to-cell scale.
 constexpr int kGridSize = 200;
@@ -72,4 +74,11 @@ struct Simulation {
   // j - kBrushReach up to, not including, i + kBrushReach and j + kBrushReach,
   // clipped to the grid. Any int is accepted.
   void erase(int i, int j);
+
+ private:
+  // The rows in which the sub-step takes its path for tiny values of v,
+  // chosen afresh every few ticks (step.cpp). They decide only the speed of
+  // a sub-step, never its result.
+  std::array<bool, kGridSize> guardedRows{};
+  int substepsUntilRowScan = 0;
 };

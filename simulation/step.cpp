@@ -1,4 +1,5 @@
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "simulation.h"
@@ -44,12 +45,34 @@ StepKernel chosenStepKernel() {
   return widest;
 }
 
+void findGuardedRows(const float* v, int size, bool* rows) {
+  rows[0] = false;
+  rows[size - 1] = false;
+  for (int i = 1; i < size - 1; ++i) {
+    const float* row = v + static_cast<std::ptrdiff_t>(i) * size;
+    // Counted without a branch, so that the loop vectorises; NaN compares
+    // false.
+    int tiny = 0;
+    for (int j = 1; j < size - 1; ++j) {
+      const float magnitude = std::fabs(row[j]);
+      tiny += static_cast<int>(magnitude > 0.0F) & static_cast<int>(magnitude < kGuardBelow);
+    }
+    rows[i] = tiny >= kGuardedRowCells;
+  }
+}
+
 void Simulation::step() {
   // Chosen once, on the first sub-step; from then on one indirect call.
   static const StepKernel kernel = chosenStepKernel();
+  // The scan costs about 2 % of a tick, so it is made once in a few ticks.
+  if (substepsUntilRowScan == 0) {
+    findGuardedRows(v[0], size, guardedRows.data());
+    substepsUntilRowScan = kSubstepsBetweenRowScans;
+  }
+  --substepsUntilRowScan;
   // Reads only u and v and writes only uNext and vNext, so the order in
   // which a kernel visits the cells does not change the result.
-  kernel(StepBlocks{size, f, k, ru, rv, u[0], v[0], uNext[0], vNext[0]});
+  kernel(StepBlocks{size, f, k, ru, rv, u[0], v[0], uNext[0], vNext[0], guardedRows.data()});
   // Double buffering by exchange of the row-table pointers.
   std::swap(u, uNext);
   std::swap(v, vNext);

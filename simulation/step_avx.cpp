@@ -13,6 +13,11 @@ struct Avx {
     __asm__("" : "+x"(value));
     return value;
   }
+  static constexpr bool kGuardsTinyProducts = true;
+  template <typename Mask>
+  static bool any(Mask mask) {
+    return __builtin_ia32_movmskps256(std::bit_cast<Float8>(mask)) != 0;
+  }
 };
 
 }  // namespace

@@ -5,9 +5,13 @@
 
 #include <span>
 
+#include "simulation.h"
+
 // What one sub-step reads and writes: the grid edge, the four rates and the
 // four cell blocks (row 0 of each Grid), row-major with a row stride of
-// size floats.
+// size floats; and for each row, whether the x86 vector kernels take their
+// path for tiny values of v there (see findGuardedRows). Either path gives
+// the same bits; the choice only decides the speed.
 struct StepBlocks {
   int size;
   float f;
@@ -18,12 +22,34 @@ struct StepBlocks {
   const float* v;
   float* uNext;
   float* vNext;
+  const bool* guardedRows;  // size entries, or null for no row
 };
 
 // Writes the next state of every cell of uNext and vNext except the four
 // corners: the interior from u and v, the rest of the outer ring as 0. The
 // four blocks must not overlap. Any size of at least 3 is accepted.
 using StepKernel = void (*)(const StepBlocks& blocks);
+
+// On x86 CPUs a vector multiply of two normal floats whose result falls
+// below the normal range, to a subnormal or to 0, takes far longer than any
+// other (on this project's AMD Zen 3 machine, enough to cost a tenth of a
+// tick); while the pattern spreads, the reaction term u·v·v is such a
+// product in about a third of the groups, where v is on its way down to 0.
+// The guarded path of the x86 kernels computes that term without it
+// wherever it can, at the price of a few more instructions per group,
+// which pays only in rows that hold such values.
+//
+// Marks in rows (size entries) the inner rows that hold at least
+// kGuardedRowCells interior cells whose v is not 0 and under kGuardBelow in
+// magnitude, and leaves the two outer rows unmarked. A few such cells
+// cost less than guarding their row; 0 and the values that become 0 by
+// the next scan cost nothing. The products slow down from 2^-63 on, and v
+// decays by a few binades a tick, so the limit leaves room for the ticks
+// between two scans.
+constexpr float kGuardBelow = 0x1p-50F;
+constexpr int kGuardedRowCells = 16;
+constexpr int kSubstepsBetweenRowScans = 4 * kSubstepsPerTick;
+void findGuardedRows(const float* v, int size, bool* rows);
 
 void stepScalar(const StepBlocks& blocks);
 #if defined(__x86_64__) || defined(__i386__)

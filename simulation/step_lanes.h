@@ -12,6 +12,7 @@
 // never hand one to a caller on a CPU without it.
 #pragma once
 
+#include <bit>
 #include <cstring>
 
 template <typename Tag>
@@ -29,6 +30,8 @@ struct FloatLanes {
 // NOLINTBEGIN(modernize-use-using)
 typedef float Float4 __attribute__((vector_size(16)));
 typedef float Float8 __attribute__((vector_size(32)));
+typedef double Double4 __attribute__((vector_size(32)));
+typedef double Double8 __attribute__((vector_size(64)));
 // NOLINTEND(modernize-use-using)
 
 template <int Width>
@@ -36,17 +39,23 @@ struct VectorOf;
 template <>
 struct VectorOf<4> {
   using Reg = Float4;
+  using Wide = Double4;
 };
 template <>
 struct VectorOf<8> {
   using Reg = Float8;
+  using Wide = Double8;
 };
 
 // Width floats in one register. Target::opaque passes a register through
 // an empty assembler statement, which hides its value from the optimiser.
+// Where Target::kGuardsTinyProducts, the kernel has the guarded path for
+// tiny values of v (step_kernels.h), and Target::any tells whether any lane
+// of a comparison's result is set.
 template <int Width, typename Target>
 struct VectorLanes {
   static constexpr int kWidth = Width;
+  static constexpr bool kGuardsTinyProducts = Target::kGuardsTinyProducts;
   using Reg = typename VectorOf<Width>::Reg;
 
   // memcpy is how a vector is loaded from and stored to any float address;
@@ -67,4 +76,22 @@ struct VectorLanes {
     return lanes;
   }
   static Reg opaque(Reg value) { return Target::opaque(value); }
+
+  // The lanes' bit patterns, as the comparisons of Reg give them: a lane
+  // that holds true has every bit set.
+  using Bits = decltype(Reg{} < Reg{});
+  static Bits bits(Reg value) { return std::bit_cast<Bits>(value); }
+  static Reg fromBits(Bits value) { return std::bit_cast<Reg>(value); }
+  static bool any(Bits mask) { return Target::any(mask); }
+
+  // a * b lane by lane, rounded as the float multiply rounds, without a
+  // float multiply: the product of two floats is exact in double (24 + 24
+  // significant bits fit in 53, and the exponent range is far wider), so
+  // the one rounding back to float is the float product, subnormals, zeros,
+  // infinities and NaNs included. It takes several instructions, but none of
+  // them is a float multiply whose result falls below the normal range.
+  static Reg exactProduct(Reg a, Reg b) {
+    using Wide = typename VectorOf<Width>::Wide;
+    return __builtin_convertvector(__builtin_convertvector(a, Wide) * __builtin_convertvector(b, Wide), Reg);
+  }
 };

@@ -12,6 +12,9 @@ struct Neon {
     __asm__("" : "+w"(value));
     return value;
   }
+  // aarch64 cores commonly multiply subnormals at full speed, and the
+  // guarded path would only add instructions there.
+  static constexpr bool kGuardsTinyProducts = false;
 };
 
 }  // namespace

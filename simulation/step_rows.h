@@ -35,6 +35,58 @@ struct LaneRates {
         killPlusFeed(Lanes::broadcast(blocks.k + blocks.f)) {}
 };
 
+// What the guarded path compares the factors of u·v·v with.
+template <typename Lanes>
+struct TinyLimits {
+  using Reg = typename Lanes::Reg;
+  using Bits = typename Lanes::Bits;
+  Bits magnitude = ~Lanes::bits(Lanes::broadcast(-0.0F));  // every bit but the sign
+  // Two factors under 2^-63 may give a product below 2^-126, the normal
+  // range; a product of larger factors seldom falls that low here.
+  Reg small = Lanes::broadcast(0x1p-63F);
+  // Two factors under 2^-75 give a product under 2^-150, half the smallest
+  // subnormal, which rounds to a zero of the product's sign.
+  Reg negligible = Lanes::broadcast(0x1p-75F);
+};
+
+// The reaction term (v * u) * v, the same bits as the plain multiplies,
+// without a last multiply whose result falls below the normal range where
+// both factors are small (see findGuardedRows).
+template <typename Lanes>
+inline typename Lanes::Reg guardedReaction(const TinyLimits<Lanes>& limits, typename Lanes::Reg cu,
+                                           typename Lanes::Reg cv) {
+  using Reg = typename Lanes::Reg;
+  using Bits = typename Lanes::Bits;
+  const Reg product = cv * cu;
+  const Reg productMagnitude = Lanes::fromBits(Lanes::bits(product) & limits.magnitude);
+  const Reg vMagnitude = Lanes::fromBits(Lanes::bits(cv) & limits.magnitude);
+  // The larger magnitude of the two factors; NaN where the product is NaN,
+  // which it is wherever v is, so a NaN lane is never small.
+  const Reg larger = vMagnitude > productMagnitude ? vMagnitude : productMagnitude;
+  const Bits small = larger < limits.small;
+  const Bits negligible = larger < limits.negligible;
+  if (Lanes::any(small & ~negligible)) [[unlikely]] {
+    // A product that may be a subnormal other than 0: made exactly, in
+    // double, for the whole group.
+    return Lanes::exactProduct(product, cv);
+  }
+  // Every small lane's product rounds to a zero of its sign, and a zero
+  // first factor of the same sign gives just that without the slow
+  // multiply: its magnitude is cleared, its sign kept.
+  return Lanes::fromBits(Lanes::bits(product) & ~(small & limits.magnitude)) * cv;
+}
+
+// The reaction term by the plain path, or by the guarded one where Guarded.
+template <typename Lanes, bool Guarded>
+inline typename Lanes::Reg reactionTerm(const TinyLimits<Lanes>& limits, typename Lanes::Reg cu,
+                                        typename Lanes::Reg cv) {
+  if constexpr (Guarded) {
+    return guardedReaction<Lanes>(limits, cu, cv);
+  } else {
+    return (cv * cu) * cv;
+  }
+}
+
 // The updates of u and of v for Lanes::kWidth consecutive cells starting at
 // element cell, given their centre values and the reaction term
 // (v * u) * v they share. Every operation is one single-precision rounding
@@ -67,7 +119,7 @@ inline void updateV(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRat
 }
 
 // Updates Lanes::kWidth consecutive cells of the blocks, starting at element
-// cell.
+// cell: the plain path, which the one-cell lane type takes everywhere.
 template <typename Lanes>
 inline void updateCells(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates) {
   using Reg = typename Lanes::Reg;
@@ -78,21 +130,35 @@ inline void updateCells(const StepBlocks& blocks, std::ptrdiff_t cell, const Lan
   updateV<Lanes>(blocks, cell, rates, cv, reaction);
 }
 
+// The same for a vector group, the reaction term by the guarded path where
+// Guarded.
+template <typename Lanes, bool Guarded>
+inline void updateGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates,
+                        const TinyLimits<Lanes>& limits) {
+  using Reg = typename Lanes::Reg;
+  const Reg cu = Lanes::load(blocks.u + cell);
+  const Reg cv = Lanes::load(blocks.v + cell);
+  const Reg reaction = reactionTerm<Lanes, Guarded>(limits, cu, cv);
+  updateU<Lanes>(blocks, cell, rates, cu, reaction);
+  updateV<Lanes>(blocks, cell, rates, cv, reaction);
+}
+
 // Updates two groups side by side, from element cell. Written out together,
 // their chains of dependent operations are interleaved in the instruction
 // stream, so the processor has independent work at hand while one chain
 // waits; this matters most where products of tiny values of v take longer
 // than usual.
-template <typename Lanes>
-inline void updateTwoGroups(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates) {
+template <typename Lanes, bool Guarded>
+inline void updateTwoGroups(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates,
+                            const TinyLimits<Lanes>& limits) {
   using Reg = typename Lanes::Reg;
   constexpr std::ptrdiff_t kWidth = Lanes::kWidth;
   const Reg cu0 = Lanes::load(blocks.u + cell);
   const Reg cv0 = Lanes::load(blocks.v + cell);
   const Reg cu1 = Lanes::load(blocks.u + cell + kWidth);
   const Reg cv1 = Lanes::load(blocks.v + cell + kWidth);
-  const Reg reaction0 = (cv0 * cu0) * cv0;
-  const Reg reaction1 = (cv1 * cu1) * cv1;
+  const Reg reaction0 = reactionTerm<Lanes, Guarded>(limits, cu0, cv0);
+  const Reg reaction1 = reactionTerm<Lanes, Guarded>(limits, cu1, cv1);
   updateV<Lanes>(blocks, cell, rates, cv0, reaction0);
   updateV<Lanes>(blocks, cell + kWidth, rates, cv1, reaction1);
   updateU<Lanes>(blocks, cell, rates, cu0, reaction0);
@@ -105,20 +171,21 @@ inline void updateTwoGroups(const StepBlocks& blocks, std::ptrdiff_t cell, const
 // overlap their neighbours: a cell is computed from u and v alone, so
 // recomputing it writes the same value again. Needs end - first >= the
 // width.
-template <typename Lanes>
-void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t end, const LaneRates<Lanes>& rates) {
+template <typename Lanes, bool Guarded>
+void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t end, const LaneRates<Lanes>& rates,
+                const TinyLimits<Lanes>& limits) {
   constexpr std::ptrdiff_t kWidth = Lanes::kWidth;
-  updateCells<Lanes>(blocks, first, rates);
+  updateGroup<Lanes, Guarded>(blocks, first, rates, limits);
   std::ptrdiff_t cell = (first / kWidth + 1) * kWidth;
   for (; cell + 2 * kWidth <= end; cell += 2 * kWidth) {
-    updateTwoGroups<Lanes>(blocks, cell, rates);
+    updateTwoGroups<Lanes, Guarded>(blocks, cell, rates, limits);
   }
   if (cell + kWidth <= end) {
-    updateCells<Lanes>(blocks, cell, rates);
+    updateGroup<Lanes, Guarded>(blocks, cell, rates, limits);
     cell += kWidth;
   }
   if (cell < end) {
-    updateCells<Lanes>(blocks, end - kWidth, rates);
+    updateGroup<Lanes, Guarded>(blocks, end - kWidth, rates, limits);
   }
 }
 
@@ -130,7 +197,9 @@ void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t e
 // multiple of the width, so with the blocks cache-line aligned the centre
 // loads and the stores are aligned, and all loads are when a row is a
 // multiple of the width long. One cell at a time, and in rows shorter than
-// one group, Narrow (a one-cell lane type) updates the interior alone.
+// one group, Narrow (a one-cell lane type) updates the interior alone, by
+// the plain path throughout. Rows marked in blocks.guardedRows take the
+// guarded path.
 template <typename Lanes, typename Narrow>
 void stepRows(const StepBlocks& arguments) {
   // A local copy: the stores below cannot alias it, so its pointers and
@@ -139,13 +208,30 @@ void stepRows(const StepBlocks& arguments) {
   const std::ptrdiff_t row = blocks.size;
   const std::ptrdiff_t last = row - 1;
 
-  if (Lanes::kWidth > 1 && row >= Lanes::kWidth) {
-    const LaneRates<Lanes> rates(blocks);
-    for (std::ptrdiff_t i = 1; i < last; ++i) {
-      const std::ptrdiff_t start = i * row;
-      updateSpan<Lanes>(blocks, start, start + row, rates);
+  // The one-cell lane type has no guarded path, so the group loop is only
+  // compiled for vector lanes.
+  bool inGroups = false;
+  if constexpr (Lanes::kWidth > 1) {
+    inGroups = row >= Lanes::kWidth;
+    if (inGroups) {
+      const LaneRates<Lanes> rates(blocks);
+      const TinyLimits<Lanes> limits;
+      for (std::ptrdiff_t i = 1; i < last; ++i) {
+        const std::ptrdiff_t start = i * row;
+        bool guarded = false;
+        if constexpr (Lanes::kGuardsTinyProducts) {
+          guarded = blocks.guardedRows != nullptr && blocks.guardedRows[i];
+          if (guarded) {
+            updateSpan<Lanes, true>(blocks, start, start + row, rates, limits);
+          }
+        }
+        if (!guarded) {
+          updateSpan<Lanes, false>(blocks, start, start + row, rates, limits);
+        }
+      }
     }
-  } else {
+  }
+  if (!inGroups) {
     // One cell at a time nothing is gained by the ring columns.
     const LaneRates<Narrow> rates(blocks);
     for (std::ptrdiff_t i = 1; i < last; ++i) {

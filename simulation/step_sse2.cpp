@@ -11,6 +11,11 @@ struct Sse2 {
     __asm__("" : "+x"(value));
     return value;
   }
+  static constexpr bool kGuardsTinyProducts = true;
+  template <typename Mask>
+  static bool any(Mask mask) {
+    return __builtin_ia32_movmskps(std::bit_cast<Float4>(mask)) != 0;
+  }
 };
 
 }  // namespace

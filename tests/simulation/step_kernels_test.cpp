@@ -1,15 +1,18 @@
 // Every sub-step kernel this CPU can run, not only the one the dispatcher
 // picks, against the plainly written reference, bit for bit on all four
-// grids. Grid sizes from 3 up give every remainder of a row's interior for
-// the 4- and 8-cell groups, interiors narrower than one group, and the real
-// size; the cells start random everywhere, the outer ring included, so the
-// cells next to it read non-zero neighbours.
+// grids, by the plain path and by the guarded path for tiny values of v.
+// Grid sizes from 3 up give every remainder of a row's interior for the 4-
+// and 8-cell groups, interiors narrower than one group, and the real size;
+// the cells start random everywhere, the outer ring included, so the cells
+// next to it read non-zero neighbours.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -35,21 +38,43 @@ std::vector<StepVariant> supportedVariants() {
   return supported;
 }
 
+// Which rows a kernel is told to guard: none, so every row takes the plain
+// path, or every other row, so both paths run side by side in one grid and
+// each meets rows of the other above and below.
+enum class Guarding { kNoRow, kEveryOtherRow };
+
+void PrintTo(Guarding guarding, std::ostream* out) {
+  *out << (guarding == Guarding::kNoRow ? "plainRows" : "guardedRows");
+}
+
+std::unique_ptr<bool[]> guardedRows(int n, Guarding guarding) {
+  auto rows = std::make_unique<bool[]>(static_cast<std::size_t>(n));
+  for (int i = 1; i < n; i += 2) {
+    rows[static_cast<std::size_t>(i)] = guarding == Guarding::kEveryOtherRow;
+  }
+  return rows;
+}
+
+// Element (i, j) of a row-major n x n grid.
+std::size_t cellOf(int i, int j, int n) {
+  return static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + static_cast<std::size_t>(j);
+}
+
 // The sub-step with a kernel in place of the reference's own loop: the
 // kernel writes the back buffers, then the pairs are exchanged.
-void stepWith(StepKernel kernel, ReferenceModel& model) {
+void stepWith(StepKernel kernel, ReferenceModel& model, const bool* rows) {
   kernel(StepBlocks{model.n, model.f, model.k, model.ru, model.rv, model.u.data(), model.v.data(), model.uNext.data(),
-                    model.vNext.data()});
+                    model.vNext.data(), rows});
   std::swap(model.u, model.uNext);
   std::swap(model.v, model.vNext);
 }
 
-using KernelCase = std::tuple<StepVariant, int>;
+using KernelCase = std::tuple<StepVariant, Guarding, int>;
 
 class EveryKernel : public testing::TestWithParam<KernelCase> {};
 
 TEST_P(EveryKernel, MatchesTheReferenceBitForBit) {
-  const auto& [variant, n] = GetParam();
+  const auto& [variant, guarding, n] = GetParam();
   constexpr int kSteps = 300;
   // The last sub-steps run with rates under which the model blows up, so
   // infinities and NaNs must come out the same as well.
@@ -66,6 +91,7 @@ TEST_P(EveryKernel, MatchesTheReferenceBitForBit) {
   }
   ReferenceModel reference(n, uCells, vCells);
   ReferenceModel model(n, uCells, vCells);
+  const auto rows = guardedRows(n, guarding);
 
   for (int step = 1; step <= kSteps; ++step) {
     if (step % 5 == 0) {
@@ -77,32 +103,44 @@ TEST_P(EveryKernel, MatchesTheReferenceBitForBit) {
       model.ru = reference.ru = 0.4F;
       model.rv = reference.rv = -0.3F;
     }
-    stepWith(variant.kernel, model);
+    stepWith(variant.kernel, model, rows.get());
     reference.step();
     ASSERT_TRUE(matchesReference(n, {model.u, model.v, model.uNext, model.vNext}, reference))
         << variant.name << " on " << n << " x " << n << ", sub-step " << step;
   }
 }
 
+std::string guardingName(Guarding guarding) {
+  std::ostringstream name;
+  PrintTo(guarding, &name);
+  return name.str();
+}
+
 std::string caseName(const testing::TestParamInfo<KernelCase>& info) {
-  return std::string(std::get<0>(info.param).name) + "_size" + std::to_string(std::get<1>(info.param));
+  return std::string(std::get<0>(info.param).name) + "_" + guardingName(std::get<1>(info.param)) + "_size" +
+         std::to_string(std::get<2>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndTails, EveryKernel,
                          testing::Combine(testing::ValuesIn(supportedVariants()),
+                                          testing::Values(Guarding::kNoRow, Guarding::kEveryOtherRow),
                                           testing::Values(3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
                                                           20, 35, kGridSize)),
                          caseName);
 
-// The underflow paths: a smooth state in which v runs through every binade
-// of the float range, normal and subnormal, down to 0, with both signs, and
-// u spans binades too, so that the products u·v and u·v·v land everywhere
-// from the normal range through the subnormals to a rounded-away 0; the
-// outer ring is non-zero, so the cells next to it read such values as well.
-// A kernel that flushed subnormals to zero, or took a shortcut for tiny
-// products that is not exact, differs from the reference here within a few
-// sub-steps. Each case then runs rates of its own, some of them infinite or
-// NaN, and the infinities and NaNs must come out bit for bit the same too.
+// The underflow paths, from two states in which v runs through every binade
+// of the float range, normal and subnormal, down to 0, with both signs: a
+// smooth one in which u spans binades too, so that the products u·v and
+// u·v·v land everywhere from the normal range through the subnormals to a
+// rounded-away 0, and one in which v keeps a binade along each row, so
+// that whole groups of cells meet the guarded path's limits together. The
+// outer ring is non-zero, so the cells next to it read such values as
+// well. A kernel that flushed subnormals to zero, or took a shortcut for
+// tiny products that is not exact (a guarded path that takes a product for
+// 0 one binade too early, say), differs from the reference here within a
+// few sub-steps. Each case then runs rates of its own, some of them
+// infinite or NaN, and the infinities and NaNs must come out bit for bit
+// the same too.
 struct UnderflowCase {
   const char* name;
   float f;
@@ -142,7 +180,7 @@ ReferenceModel fallingThroughEveryBinade(int n, std::mt19937& random) {
       const int uExponent = static_cast<int>(40.0 * std::cos(5.0 * x - 7.0 * y));
       const float vSign = std::sin(3.0 * x - 5.0 * y) < -0.3 ? -1.0F : 1.0F;
       const float uSign = std::cos(4.0 * x + 3.0 * y) < -0.6 ? -1.0F : 1.0F;
-      const auto c = static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + static_cast<std::size_t>(j);
+      const std::size_t c = cellOf(i, j, n);
       vCells[c] = vSign * std::ldexp(mantissa(random), -vExponent);
       uCells[c] = uSign * std::ldexp(mantissa(random), uExponent);
     }
@@ -150,38 +188,160 @@ ReferenceModel fallingThroughEveryBinade(int n, std::mt19937& random) {
   return ReferenceModel(n, uCells, vCells);
 }
 
-using UnderflowParam = std::tuple<StepVariant, UnderflowCase>;
+// v = ±m · 2^-(40 + i / 2) in row i, so each binade from 2^-40 down to the
+// subnormals and 0 fills two rows; u = ±m' with m' between 1/2 and 2, so
+// u·v stays within a binade of v. Signs change in patches.
+ReferenceModel fallingRowByRow(int n, std::mt19937& random) {
+  std::uniform_real_distribution<float> vMantissa(1.0F, 2.0F);
+  std::uniform_real_distribution<float> uMantissa(0.5F, 2.0F);
+  std::vector<float> uCells(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+  std::vector<float> vCells(uCells.size());
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const std::size_t c = cellOf(i, j, n);
+      const float vSign = (j / 11 + i / 7) % 3 == 0 ? -1.0F : 1.0F;
+      const float uSign = (j / 13 + i / 5) % 4 == 0 ? -1.0F : 1.0F;
+      vCells[c] = vSign * std::ldexp(vMantissa(random), -(40 + i / 2));
+      uCells[c] = uSign * uMantissa(random);
+    }
+  }
+  return ReferenceModel(n, uCells, vCells);
+}
+
+using UnderflowParam = std::tuple<StepVariant, Guarding, UnderflowCase>;
 
 class EveryKernelUnderflowing : public testing::TestWithParam<UnderflowParam> {};
 
 TEST_P(EveryKernelUnderflowing, MatchesTheReferenceBitForBit) {
-  const auto& [variant, rates] = GetParam();
+  const auto& [variant, guarding, rates] = GetParam();
   constexpr int kSteps = 60;
   // Odd, so rows are not a multiple of any vector width, and the real size.
-  for (const int n : {37, kGridSize}) {
-    std::mt19937 random(static_cast<unsigned>(n));
-    ReferenceModel reference = fallingThroughEveryBinade(n, random);
-    reference.f = rates.f;
-    reference.k = rates.k;
-    reference.ru = rates.ru;
-    reference.rv = rates.rv;
-    ReferenceModel model = reference;
-    for (int step = 1; step <= kSteps; ++step) {
-      stepWith(variant.kernel, model);
-      reference.step();
-      ASSERT_TRUE(matchesReference(n, {model.u, model.v, model.uNext, model.vNext}, reference))
-          << variant.name << " with " << rates.name << " on " << n << " x " << n << ", sub-step " << step;
+  struct State {
+    const char* name;
+    ReferenceModel (*make)(int n, std::mt19937& random);
+  };
+  for (const State& state : {State{"smooth", fallingThroughEveryBinade}, State{"rowByRow", fallingRowByRow}}) {
+    for (const int n : {37, kGridSize}) {
+      std::mt19937 random(static_cast<unsigned>(n));
+      ReferenceModel reference = state.make(n, random);
+      reference.f = rates.f;
+      reference.k = rates.k;
+      reference.ru = rates.ru;
+      reference.rv = rates.rv;
+      ReferenceModel model = reference;
+      const auto rows = guardedRows(n, guarding);
+      for (int step = 1; step <= kSteps; ++step) {
+        stepWith(variant.kernel, model, rows.get());
+        reference.step();
+        ASSERT_TRUE(matchesReference(n, {model.u, model.v, model.uNext, model.vNext}, reference))
+            << variant.name << " with " << rates.name << " from the " << state.name << " state on " << n << " x " << n
+            << ", sub-step " << step;
+      }
     }
   }
 }
 
 std::string underflowCaseName(const testing::TestParamInfo<UnderflowParam>& info) {
-  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+  return std::string(std::get<0>(info.param).name) + "_" + guardingName(std::get<1>(info.param)) + "_" +
+         std::get<2>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndKernels, EveryKernelUnderflowing,
-                         testing::Combine(testing::ValuesIn(supportedVariants()), testing::ValuesIn(kUnderflowCases)),
+                         testing::Combine(testing::ValuesIn(supportedVariants()),
+                                          testing::Values(Guarding::kNoRow, Guarding::kEveryOtherRow),
+                                          testing::ValuesIn(kUnderflowCases)),
                          underflowCaseName);
+
+// A product of tiny factors that the result depends on after all: in row
+// kRow, v = c and u = cu, with 2c in the row above and a tiny value in the
+// row below, and the rates chosen so that u·v·v, a subnormal far smaller
+// than v, moves an intermediate sum across a rounding midpoint and v's new
+// value by one unit in the last place. Found by a search over such cells;
+// a kernel that took that product for 0 because its factors are small
+// differs from the reference in every cell of the row.
+using TieParam = std::tuple<StepVariant, Guarding>;
+
+class EveryKernelOnARoundingEdge : public testing::TestWithParam<TieParam> {};
+
+TEST_P(EveryKernelOnARoundingEdge, KeepsATinyProductThatDecidesARounding) {
+  const auto& [variant, guarding] = GetParam();
+  constexpr int kSize = 20;
+  constexpr int kRow = 3;  // guarded when every other row is
+  constexpr float kV = 0x1.5ebfd2p-64F;
+  constexpr float kU = 0x1.10cb7ep+0F;
+  std::vector<float> uCells(static_cast<std::size_t>(kSize) * kSize, kU);
+  std::vector<float> vCells(uCells.size(), 0.25F);
+  for (int j = 0; j < kSize; ++j) {
+    vCells[cellOf(kRow - 1, j, kSize)] = 2.0F * kV;
+    vCells[cellOf(kRow, j, kSize)] = kV;
+    vCells[cellOf(kRow + 1, j, kSize)] = 0x1.fffffep-103F;
+  }
+  ReferenceModel reference(kSize, uCells, vCells);
+  reference.f = 0.0F;
+  reference.k = 0x1.7eff4cp-15F;
+  reference.rv = 1.0F;
+  ReferenceModel model = reference;
+  const auto rows = guardedRows(kSize, guarding);
+  stepWith(variant.kernel, model, rows.get());
+  reference.step();
+  EXPECT_TRUE(matchesReference(kSize, {model.u, model.v, model.uNext, model.vNext}, reference)) << variant.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(KernelsAndRows, EveryKernelOnARoundingEdge,
+                         testing::Combine(testing::ValuesIn(supportedVariants()),
+                                          testing::Values(Guarding::kNoRow, Guarding::kEveryOtherRow)),
+                         [](const testing::TestParamInfo<TieParam>& row) {
+                           return std::string(std::get<0>(row.param).name) + "_" + guardingName(std::get<1>(row.param));
+                         });
+
+// Which rows the guarded path is chosen for: a row is marked when enough
+// of its interior cells hold a value of v that is not 0 and under the
+// limit, whatever its sign; the ring cells and the outer rows never count.
+struct RowScanCase {
+  const char* name;
+  float value;  // put into cells 1 ... cells of row kRow
+  int cells;
+  bool marked;
+};
+
+void PrintTo(const RowScanCase& scan, std::ostream* out) { *out << scan.name; }
+
+class GuardedRows : public testing::TestWithParam<RowScanCase> {};
+
+TEST_P(GuardedRows, MarksTheRowsThatHoldEnoughTinyValues) {
+  const RowScanCase& scan = GetParam();
+  constexpr int kSize = kGuardedRowCells + 4;
+  constexpr int kRow = 3;
+  std::vector<float> v(static_cast<std::size_t>(kSize) * kSize, 0.5F);
+  for (int j = 1; j <= scan.cells; ++j) {
+    v[cellOf(kRow, j, kSize)] = scan.value;
+  }
+  // Tiny values in the ring and the outer rows, which must not count.
+  for (int m = 0; m < kSize; ++m) {
+    v[cellOf(0, m, kSize)] = 0x1p-60F;
+    v[cellOf(kSize - 1, m, kSize)] = 0x1p-60F;
+    v[cellOf(m, 0, kSize)] = 0x1p-60F;
+    v[cellOf(m, kSize - 1, kSize)] = 0x1p-60F;
+  }
+  auto rows = std::make_unique<bool[]>(kSize);
+  findGuardedRows(v.data(), kSize, rows.get());
+  for (int i = 0; i < kSize; ++i) {
+    EXPECT_EQ(rows[static_cast<std::size_t>(i)], i == kRow && scan.marked) << "row " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GuardedRows,
+                         testing::Values(RowScanCase{"enoughTinyCells", 0x1p-60F, kGuardedRowCells, true},
+                                         RowScanCase{"oneCellTooFew", 0x1p-60F, kGuardedRowCells - 1, false},
+                                         RowScanCase{"negativeTinyCells", -0x1p-60F, kGuardedRowCells, true},
+                                         RowScanCase{"subnormalCells", 0x1p-140F, kGuardedRowCells, true},
+                                         RowScanCase{"justUnderTheLimit", std::nextafter(kGuardBelow, 0.0F),
+                                                     kGuardedRowCells, true},
+                                         RowScanCase{"atTheLimit", kGuardBelow, kGuardedRowCells, false},
+                                         RowScanCase{"zeros", 0.0F, kGuardedRowCells + 2, false},
+                                         RowScanCase{"negativeZeros", -0.0F, kGuardedRowCells + 2, false},
+                                         RowScanCase{"nans", kNaN, kGuardedRowCells + 2, false}),
+                         [](const testing::TestParamInfo<RowScanCase>& row) { return std::string(row.param.name); });
 
 // The portable kernel comes first, then the vector kernel every CPU of the
 // architecture has: SSE2 on x86-64, NEON on aarch64.
