@@ -2,9 +2,10 @@
 // sub-steps after reset, when much of the grid holds values of v on their
 // way down to 0) and filled (3000, when the pattern covers the grid). The
 // contenders: the plainly written reference, the program's
-// Simulation::step, each kernel the CPU can run, each kernel as it was
-// before rows were swept from column 0 (the baseline, in baseline/), and on
-// x86 with AVX the same arithmetic on values held in registers (the compute
+// Simulation::step, each kernel the CPU can run, each vector kernel with
+// every row on its plain path (unguarded), each kernel as it was before
+// rows were swept from column 0 (the baseline, in baseline/), and on x86
+// with AVX the same arithmetic on values held in registers (the compute
 // bound).
 // Every iteration starts from the same snapshot, so every contender does
 // exactly the same work. scripts/bench.sh runs this and turns the medians
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -94,13 +96,19 @@ void simulationTick(benchmark::State& state, const Simulation* from) {
 }
 
 // A kernel called directly, with the exchange done here as step does it.
+// The rows to guard are those step would choose from the snapshot; Guarded
+// false passes none, so every row takes the plain path.
+template <bool Guarded>
 void kernelTick(benchmark::State& state, StepKernel kernel, const Simulation* from) {
   Simulation simulation;
+  std::array<bool, kGridSize> guardedRows{};
+  findGuardedRows(from->v[0], from->size, guardedRows.data());
+  const bool* rows = Guarded ? guardedRows.data() : nullptr;
   timeTicks(
       state, [&] { restore(simulation, *from); },
       [&] {
         kernel(StepBlocks{simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
-                          simulation.v[0], simulation.uNext[0], simulation.vNext[0]});
+                          simulation.v[0], simulation.uNext[0], simulation.vNext[0], rows});
         std::swap(simulation.u, simulation.uNext);
         std::swap(simulation.v, simulation.vNext);
       });
@@ -136,19 +144,23 @@ int main(int argc, char** argv) {
     registered.push_back(benchmark::RegisterBenchmark((prefix + "simulation").c_str(), simulationTick, from));
     for (const StepVariant& variant : stepVariants()) {
       if (variant.supported) {
-        registered.push_back(benchmark::RegisterBenchmark((prefix + "kernel/" + variant.name).c_str(), kernelTick,
+        registered.push_back(benchmark::RegisterBenchmark((prefix + "kernel/" + variant.name).c_str(), kernelTick<true>,
                                                           variant.kernel, from));
+        if (std::string_view(variant.name) != "scalar") {
+          registered.push_back(benchmark::RegisterBenchmark((prefix + "unguarded/" + variant.name).c_str(),
+                                                            kernelTick<false>, variant.kernel, from));
+        }
       }
     }
     // Each baseline under the name of the kernel it was.
-    registered.push_back(
-        benchmark::RegisterBenchmark((prefix + "baseline/scalar").c_str(), kernelTick, stepBaselineScalar, from));
+    registered.push_back(benchmark::RegisterBenchmark((prefix + "baseline/scalar").c_str(), kernelTick<false>,
+                                                      stepBaselineScalar, from));
 #if defined(__x86_64__) || defined(__i386__)
     registered.push_back(
-        benchmark::RegisterBenchmark((prefix + "baseline/sse2").c_str(), kernelTick, stepBaselineSse2, from));
+        benchmark::RegisterBenchmark((prefix + "baseline/sse2").c_str(), kernelTick<false>, stepBaselineSse2, from));
     if (runs("avx")) {
       registered.push_back(
-          benchmark::RegisterBenchmark((prefix + "baseline/avx").c_str(), kernelTick, stepBaselineAvx, from));
+          benchmark::RegisterBenchmark((prefix + "baseline/avx").c_str(), kernelTick<false>, stepBaselineAvx, from));
       registered.push_back(benchmark::RegisterBenchmark((prefix + "bound").c_str(), boundTick, from));
     }
 #endif

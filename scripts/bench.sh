@@ -2,7 +2,8 @@
 # Builds the optimised core and times one tick of 20 sub-steps in two phases
 # of the pattern, fading (300 sub-steps after reset) and filled (3000): the
 # plainly written reference, the program's Simulation::step, each kernel
-# this CPU can run, each kernel as it was before (the baseline) and the same
+# this CPU can run, each vector kernel with no row on its guarded path
+# (unguarded), each kernel as it was before (the baseline) and the same
 # arithmetic with every value in registers (the compute bound). Figures
 # move from one process to the next on a shared machine, so the benchmark
 # runs in several processes, each taking the median of randomly interleaved
@@ -54,14 +55,15 @@ jq -rs '
   # Narrowest kernel first; the program runs the widest one present.
   | (["scalar", "sse2", "avx", "neon"] | map("kernel/" + .) | map(select(. as $k | $found | index($k) != null)))
     as $kernels
-  | (["reference", "simulation"] + $kernels + ($kernels | map(sub("^kernel/"; "baseline/"))) + ["bound"]
+  | (["reference", "simulation"] + $kernels + ($kernels | map(sub("^kernel/"; "unguarded/")))
+     + ($kernels | map(sub("^kernel/"; "baseline/"))) + ["bound"]
      | map(select(. as $k | $found | index($k) != null))) as $present
   | ($present | index("bound") != null) as $hasBound
   # What each contender is compared with as its baseline: a kernel with its
   # own earlier version, Simulation::step with that of the widest kernel.
   | def baselineOf($name):
-      (if $name == "simulation" then ($kernels | last) else $name end | sub("^kernel/"; "baseline/")) as $b
-      | if ($name | startswith("kernel/")) or $name == "simulation" then
+      (if $name == "simulation" then ($kernels | last) else $name end | sub("^(kernel|unguarded)/"; "baseline/")) as $b
+      | if ($name | test("^(kernel|unguarded)/")) or $name == "simulation" then
           (if ($present | index($b)) != null then $b else null end)
         else null end;
     def ratio($phase; $over; $under): $processes | map(.["\($phase)/\($over)"] / .["\($phase)/\($under)"]) | median | fixed(2);
@@ -80,5 +82,7 @@ jq -rs '
     ($present[] as $name | "| \($name) | \(cell("fading"; $name)) | \(cell("filled"; $name)) |"),
     "",
     "Speed-up of simulation over its baseline per process, fading: \($processes | map(.["fading/\(baselineOf("simulation"))"] / .["fading/simulation"] | fixed(2)) | join(", "))",
-    "filled: \($processes | map(.["filled/\(baselineOf("simulation"))"] / .["filled/simulation"] | fixed(2)) | join(", "))"
+    "filled: \($processes | map(.["filled/\(baselineOf("simulation"))"] / .["filled/simulation"] | fixed(2)) | join(", "))",
+    ($kernels[] | sub("^kernel/"; "") as $k | select($present | index("unguarded/\($k)") != null)
+     | "Speed-up of kernel/\($k) over unguarded/\($k) per process, fading: \($processes | map(.["fading/unguarded/\($k)"] / .["fading/kernel/\($k)"] | fixed(2)) | join(", ")); filled: \($processes | map(.["filled/unguarded/\($k)"] / .["filled/kernel/\($k)"] | fixed(2)) | join(", "))")
 ' "$runs"/*.json
