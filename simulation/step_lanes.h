@@ -2,14 +2,15 @@
 // portable kernel, a GCC vector of floats for the others. Arithmetic with
 // + - * on these vector types is lane-wise single precision, the same
 // operations as on a float, and the compiler turns it into the target's
-// instructions: SSE2 or AVX on x86-64, NEON on aarch64. The one thing that
-// differs by architecture is the register class of opaque, which each
-// kernel source supplies.
+// instructions: SSE2 or AVX on x86-64, NEON on aarch64. What differs by
+// architecture comes with the target type: the register class of opaque,
+// and on x86 the lane test of the guarded path (step_x86.h; NEON's is in
+// step_neon.cpp).
 //
-// Included only by the kernel sources. Each instantiates these templates
-// with a type of its own unnamed namespace, so every instantiation stays
-// inside the source compiled for its instruction set and the linker can
-// never hand one to a caller on a CPU without it.
+// Included only by the kernel sources and the kernel tests. Each
+// instantiates these templates with a type of its own unnamed namespace, so
+// every instantiation stays inside the source compiled for its instruction
+// set and the linker can never hand one to a caller on a CPU without it.
 #pragma once
 
 #include <bit>
@@ -88,8 +89,10 @@ struct VectorLanes {
   // float multiply: the product of two floats is exact in double (24 + 24
   // significant bits fit in 53, and the exponent range is far wider), so
   // the one rounding back to float is the float product, subnormals, zeros,
-  // infinities and NaNs included. It takes several instructions, but none of
-  // them is a float multiply whose result falls below the normal range.
+  // infinities and NaNs included. It takes several instructions, but with
+  // GCC none of them is a float multiply, so none is slow on tiny values;
+  // Clang folds the whole back into the float multiply, which is as exact
+  // but no faster.
   static Reg exactProduct(Reg a, Reg b) {
     using Wide = typename VectorOf<Width>::Wide;
     return __builtin_convertvector(__builtin_convertvector(a, Wide) * __builtin_convertvector(b, Wide), Reg);

@@ -2,24 +2,8 @@
 #if defined(__x86_64__) || defined(__i386__)
 
 #include "step_rows.h"
+#include "step_x86.h"
 
-namespace {
-
-struct Sse2 {
-  template <typename Reg>
-  static Reg opaque(Reg value) {
-    __asm__("" : "+x"(value));
-    return value;
-  }
-  static constexpr bool kGuardsTinyProducts = true;
-  template <typename Mask>
-  static bool any(Mask mask) {
-    return __builtin_ia32_movmskps(std::bit_cast<Float4>(mask)) != 0;
-  }
-};
-
-}  // namespace
-
-void stepSse2(const StepBlocks& blocks) { stepRows<VectorLanes<4, Sse2>, FloatLanes<Sse2>>(blocks); }
+void stepSse2(const StepBlocks& blocks) { stepRows<VectorLanes<4, X86>, FloatLanes<X86>>(blocks); }
 
 #endif
