@@ -1,6 +1,7 @@
 // The body of every sub-step kernel, written once over a lane type (see
 // step_lanes.h). Included only by the kernel sources, each of which
-// instantiates it with lane types of its own unnamed namespace.
+// instantiates it with lane types of its own unnamed namespace, and by the
+// kernel tests.
 #pragma once
 
 #include <cstddef>
@@ -64,16 +65,22 @@ inline typename Lanes::Reg guardedReaction(const TinyLimits<Lanes>& limits, type
   // which it is wherever v is, so a NaN lane is never small.
   const Reg larger = vMagnitude > productMagnitude ? vMagnitude : productMagnitude;
   const Bits small = larger < limits.small;
-  const Bits negligible = larger < limits.negligible;
-  if (Lanes::any(small & ~negligible)) [[unlikely]] {
-    // A product that may be a subnormal other than 0: made exactly, in
-    // double, for the whole group.
-    return Lanes::exactProduct(product, cv);
+  // In every small lane the first factor is made a zero of its own sign, so
+  // that the multiply is not a slow one. Where both factors are negligible
+  // that zero times v is the product; the lanes that are not small keep the
+  // plain multiply, NaNs and infinities with them.
+  // (Behind the barrier the compiler forms that in two instructions, not
+  // as a blend of four.)
+  const Bits cleared = Lanes::bits(Lanes::opaque(Lanes::fromBits(small & limits.magnitude)));
+  const Reg reaction = Lanes::fromBits(Lanes::bits(product) & ~cleared) * cv;
+  const Bits inBetween = small & ~(larger < limits.negligible);
+  if (Lanes::any(inBetween)) {
+    // Products that may be subnormals other than 0, in about one group in
+    // nine of the fading phase: made exactly, in double.
+    return Lanes::fromBits((inBetween & Lanes::bits(Lanes::exactProduct(product, cv))) |
+                           (~inBetween & Lanes::bits(reaction)));
   }
-  // Every small lane's product rounds to a zero of its sign, and a zero
-  // first factor of the same sign gives just that without the slow
-  // multiply: its magnitude is cleared, its sign kept.
-  return Lanes::fromBits(Lanes::bits(product) & ~(small & limits.magnitude)) * cv;
+  return reaction;
 }
 
 // The reaction term by the plain path, or by the guarded one where Guarded.
