@@ -7,6 +7,7 @@
 // next to it read non-zero neighbours.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -22,6 +23,8 @@
 #include "reference_model.h"
 #include "simulation.h"
 #include "step_kernels.h"
+#include "step_rows.h"
+#include "step_x86.h"
 
 // Names the kernel in a failing case's parameters.
 void PrintTo(const StepVariant& variant, std::ostream* out) { *out << variant.name; }
@@ -135,12 +138,12 @@ INSTANTIATE_TEST_SUITE_P(SizesAndTails, EveryKernel,
 // rounded-away 0, and one in which v keeps a binade along each row, so
 // that whole groups of cells meet the guarded path's limits together. The
 // outer ring is non-zero, so the cells next to it read such values as
-// well. A kernel that flushed subnormals to zero, or took a shortcut for
-// tiny products that is not exact (a guarded path that takes a product for
-// 0 one binade too early, say), differs from the reference here within a
-// few sub-steps. Each case then runs rates of its own, some of them
-// infinite or NaN, and the infinities and NaNs must come out bit for bit
-// the same too.
+// well. A kernel that flushed subnormals to zero, or lost the sign of a zero
+// product or a NaN among tiny values, differs from the reference here
+// within a few sub-steps; a tiny product that is wrong but small enough to
+// be absorbed by the larger terms is left to the tests that follow. Each
+// case then runs rates of its own, some of them infinite or NaN, and the
+// infinities and NaNs must come out bit for bit the same too.
 struct UnderflowCase {
   const char* name;
   float f;
@@ -293,6 +296,68 @@ INSTANTIATE_TEST_SUITE_P(KernelsAndRows, EveryKernelOnARoundingEdge,
                          [](const testing::TestParamInfo<TieParam>& row) {
                            return std::string(std::get<0>(row.param).name) + "_" + guardingName(std::get<1>(row.param));
                          });
+
+#if defined(__x86_64__) || defined(__i386__)
+// The guarded path's reaction term against the plain float multiplies,
+// lane by lane and bit for bit, for a group of the four-cell lanes (SSE2,
+// which every x86-64 CPU runs) at the edges of its cases: whether a group
+// takes the product in double depends on all its lanes.
+struct ReactionCase {
+  const char* name;
+  std::array<float, 4> v;
+  std::array<float, 4> u;
+};
+
+void PrintTo(const ReactionCase& group, std::ostream* out) { *out << group.name; }
+
+class GuardedReaction : public testing::TestWithParam<ReactionCase> {};
+
+TEST_P(GuardedReaction, IsThePlainProductBitForBit) {
+  using Lanes = VectorLanes<4, X86>;
+  const ReactionCase& group = GetParam();
+  Float4 v;
+  Float4 u;
+  for (int lane = 0; lane < 4; ++lane) {
+    v[lane] = group.v[static_cast<std::size_t>(lane)];
+    u[lane] = group.u[static_cast<std::size_t>(lane)];
+  }
+  const Float4 reaction = guardedReaction<Lanes>(TinyLimits<Lanes>{}, u, v);
+  for (int lane = 0; lane < 4; ++lane) {
+    // Through volatile, so that the compiler multiplies at run time.
+    volatile float cv = v[lane];
+    volatile float cu = u[lane];
+    const float expected = (cv * cu) * cv;
+    EXPECT_EQ(bitsOf(reaction[lane]), bitsOf(expected))
+        << "lane " << lane << ": " << reaction[lane] << " against " << expected;
+  }
+}
+
+constexpr float kInBetween = 0x1p-70F;  // a factor between 2^-75 and 2^-63
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, GuardedReaction,
+    testing::Values(
+        // Products of 2^-149 and more: not 0, though both factors are tiny.
+        ReactionCase{"justAboveTheNegligibleLimit",
+                     {0x1.8p-75F, -0x1.8p-75F, 0x1p-75F, 0x1.fffffep-75F},
+                     {1.0F, 1.0F, -1.5F, 1.0F}},
+        // Products under 2^-150, zeros of every sign.
+        ReactionCase{"justBelowTheNegligibleLimit",
+                     {0x1.fffffep-76F, -0x1.fffffep-76F, 0x1.fffffep-76F, -0x1p-100F},
+                     {1.0F, 1.0F, -1.0F, -3.0F}},
+        ReactionCase{"negligibleBesideInBetween", {0x1p-80F, kInBetween, -0x1p-90F, 0.0F}, {1.0F, 0.75F, 1.0F, -2.0F}},
+        // v at 2^-63 and above is not small, even where u·v is.
+        ReactionCase{
+            "aroundTheSmallLimit", {0x1p-62F, 0x1p-63F, 0x1.fffffep-64F, -0x1.fffffep-64F}, {0.25F, 1.0F, 1.0F, 0.5F}},
+        ReactionCase{"subnormalFactors", {0x1p-140F, 0x1p-140F, -0x1p-149F, kInBetween}, {0x1p100F, 1.0F, -1.0F, 1.0F}},
+        // A NaN product beside a tiny v is not small.
+        ReactionCase{"nonFiniteBesideInBetween", {kInfinity, kNaN, 0x1p-80F, kInBetween}, {0.0F, 2.0F, -kNaN, 1.0F}},
+        ReactionCase{
+            "infinityTimesTiny", {kInfinity, -kInfinity, 0x1p-140F, kInBetween}, {0x1p-140F, 1.0F, kInfinity, 1.0F}},
+        ReactionCase{
+            "overflowBesideInBetween", {0x1p60F, -0x1p100F, 0x1p-130F, kInBetween}, {0x1p60F, 1.0F, 0x1p127F, 1.0F}}),
+    [](const testing::TestParamInfo<ReactionCase>& row) { return std::string(row.param.name); });
+#endif
 
 // Which rows the guarded path is chosen for: a row is marked when enough
 // of its interior cells hold a value of v that is not 0 and under the
