@@ -2,8 +2,8 @@
 // sub-steps after reset, when much of the grid holds values of v on their
 // way down to 0) and filled (3000, when the pattern covers the grid). The
 // contenders: the plainly written reference, the program's
-// Simulation::step, each kernel the CPU can run, each vector kernel with
-// every row on its plain path (unguarded), each kernel as it was before
+// Simulation::step, each kernel the CPU can run, each x86 vector kernel
+// with every row on its plain path (unguarded), each kernel as it was before
 // rows were swept from column 0 (the baseline, in baseline/), and on x86
 // with AVX the same arithmetic on values held in registers (the compute
 // bound).
@@ -146,10 +146,13 @@ int main(int argc, char** argv) {
       if (variant.supported) {
         registered.push_back(benchmark::RegisterBenchmark((prefix + "kernel/" + variant.name).c_str(), kernelTick<true>,
                                                           variant.kernel, from));
+#if defined(__x86_64__) || defined(__i386__)
+        // The x86 vector kernels have a guarded path; the others do not.
         if (std::string_view(variant.name) != "scalar") {
           registered.push_back(benchmark::RegisterBenchmark((prefix + "unguarded/" + variant.name).c_str(),
                                                             kernelTick<false>, variant.kernel, from));
         }
+#endif
       }
     }
     // Each baseline under the name of the kernel it was.

@@ -2,7 +2,7 @@
 # Builds the optimised core and times one tick of 20 sub-steps in two phases
 # of the pattern, fading (300 sub-steps after reset) and filled (3000): the
 # plainly written reference, the program's Simulation::step, each kernel
-# this CPU can run, each vector kernel with no row on its guarded path
+# this CPU can run, each x86 vector kernel with no row on its guarded path
 # (unguarded), each kernel as it was before (the baseline) and the same
 # arithmetic with every value in registers (the compute bound). Figures
 # move from one process to the next on a shared machine, so the benchmark
