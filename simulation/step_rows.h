@@ -36,44 +36,36 @@ struct LaneRates {
         killPlusFeed(Lanes::broadcast(blocks.k + blocks.f)) {}
 };
 
-// What the guarded path compares the factors of u·v·v with.
-template <typename Lanes>
-struct TinyLimits {
-  using Reg = typename Lanes::Reg;
-  using Bits = typename Lanes::Bits;
-  Bits magnitude = ~Lanes::bits(Lanes::broadcast(-0.0F));  // every bit but the sign
-  // Two factors under 2^-63 may give a product below 2^-126, the normal
-  // range; a product of larger factors seldom falls that low here.
-  Reg small = Lanes::broadcast(0x1p-63F);
-  // Two factors under 2^-75 give a product under 2^-150, half the smallest
-  // subnormal, which rounds to a zero of the product's sign.
-  Reg negligible = Lanes::broadcast(0x1p-75F);
-};
-
 // The reaction term (v * u) * v, the same bits as the plain multiplies,
 // without a last multiply whose result falls below the normal range where
 // both factors are small (see findGuardedRows).
 template <typename Lanes>
-inline typename Lanes::Reg guardedReaction(const TinyLimits<Lanes>& limits, typename Lanes::Reg cu,
-                                           typename Lanes::Reg cv) {
+inline typename Lanes::Reg guardedReaction(typename Lanes::Reg cu, typename Lanes::Reg cv) {
   using Reg = typename Lanes::Reg;
   using Bits = typename Lanes::Bits;
+  const Bits magnitude = ~Lanes::bits(Lanes::broadcast(-0.0F));  // every bit but the sign
+  // Two factors under 2^-63 may give a product below 2^-126, the normal
+  // range; a product of larger factors seldom falls that low here.
+  const Reg smallLimit = Lanes::broadcast(0x1p-63F);
+  // Two factors under 2^-75 give a product under 2^-150, half the smallest
+  // subnormal, which rounds to a zero of the product's sign.
+  const Reg negligibleLimit = Lanes::broadcast(0x1p-75F);
   const Reg product = cv * cu;
-  const Reg productMagnitude = Lanes::fromBits(Lanes::bits(product) & limits.magnitude);
-  const Reg vMagnitude = Lanes::fromBits(Lanes::bits(cv) & limits.magnitude);
+  const Reg productMagnitude = Lanes::fromBits(Lanes::bits(product) & magnitude);
+  const Reg vMagnitude = Lanes::fromBits(Lanes::bits(cv) & magnitude);
   // The larger magnitude of the two factors; NaN where the product is NaN,
   // which it is wherever v is, so a NaN lane is never small.
   const Reg larger = vMagnitude > productMagnitude ? vMagnitude : productMagnitude;
-  const Bits small = larger < limits.small;
+  const Bits small = larger < smallLimit;
   // In every small lane the first factor is made a zero of its own sign, so
   // that the multiply is not a slow one. Where both factors are negligible
   // that zero times v is the product; the lanes that are not small keep the
   // plain multiply, NaNs and infinities with them.
   // (Behind the barrier the compiler forms that in two instructions, not
   // as a blend of four.)
-  const Bits cleared = Lanes::bits(Lanes::opaque(Lanes::fromBits(small & limits.magnitude)));
+  const Bits cleared = Lanes::bits(Lanes::opaque(Lanes::fromBits(small & magnitude)));
   const Reg reaction = Lanes::fromBits(Lanes::bits(product) & ~cleared) * cv;
-  const Bits inBetween = small & ~(larger < limits.negligible);
+  const Bits inBetween = small & ~(larger < negligibleLimit);
   if (Lanes::any(inBetween)) {
     // Products that may be subnormals other than 0, in about one group in
     // nine of the fading phase: made exactly, in double.
@@ -85,10 +77,9 @@ inline typename Lanes::Reg guardedReaction(const TinyLimits<Lanes>& limits, type
 
 // The reaction term by the plain path, or by the guarded one where Guarded.
 template <typename Lanes, bool Guarded>
-inline typename Lanes::Reg reactionTerm(const TinyLimits<Lanes>& limits, typename Lanes::Reg cu,
-                                        typename Lanes::Reg cv) {
+inline typename Lanes::Reg reactionTerm(typename Lanes::Reg cu, typename Lanes::Reg cv) {
   if constexpr (Guarded) {
-    return guardedReaction<Lanes>(limits, cu, cv);
+    return guardedReaction<Lanes>(cu, cv);
   } else {
     return (cv * cu) * cv;
   }
@@ -126,26 +117,13 @@ inline void updateV(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRat
 }
 
 // Updates Lanes::kWidth consecutive cells of the blocks, starting at element
-// cell: the plain path, which the one-cell lane type takes everywhere.
-template <typename Lanes>
-inline void updateCells(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates) {
-  using Reg = typename Lanes::Reg;
-  const Reg cu = Lanes::load(blocks.u + cell);
-  const Reg cv = Lanes::load(blocks.v + cell);
-  const Reg reaction = (cv * cu) * cv;
-  updateU<Lanes>(blocks, cell, rates, cu, reaction);
-  updateV<Lanes>(blocks, cell, rates, cv, reaction);
-}
-
-// The same for a vector group, the reaction term by the guarded path where
-// Guarded.
+// cell, the reaction term by the guarded path where Guarded.
 template <typename Lanes, bool Guarded>
-inline void updateGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates,
-                        const TinyLimits<Lanes>& limits) {
+inline void updateGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates) {
   using Reg = typename Lanes::Reg;
   const Reg cu = Lanes::load(blocks.u + cell);
   const Reg cv = Lanes::load(blocks.v + cell);
-  const Reg reaction = reactionTerm<Lanes, Guarded>(limits, cu, cv);
+  const Reg reaction = reactionTerm<Lanes, Guarded>(cu, cv);
   updateU<Lanes>(blocks, cell, rates, cu, reaction);
   updateV<Lanes>(blocks, cell, rates, cv, reaction);
 }
@@ -156,16 +134,15 @@ inline void updateGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const Lan
 // waits; this matters most where products of tiny values of v take longer
 // than usual.
 template <typename Lanes, bool Guarded>
-inline void updateTwoGroups(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates,
-                            const TinyLimits<Lanes>& limits) {
+inline void updateTwoGroups(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates) {
   using Reg = typename Lanes::Reg;
   constexpr std::ptrdiff_t kWidth = Lanes::kWidth;
   const Reg cu0 = Lanes::load(blocks.u + cell);
   const Reg cv0 = Lanes::load(blocks.v + cell);
   const Reg cu1 = Lanes::load(blocks.u + cell + kWidth);
   const Reg cv1 = Lanes::load(blocks.v + cell + kWidth);
-  const Reg reaction0 = reactionTerm<Lanes, Guarded>(limits, cu0, cv0);
-  const Reg reaction1 = reactionTerm<Lanes, Guarded>(limits, cu1, cv1);
+  const Reg reaction0 = reactionTerm<Lanes, Guarded>(cu0, cv0);
+  const Reg reaction1 = reactionTerm<Lanes, Guarded>(cu1, cv1);
   updateV<Lanes>(blocks, cell, rates, cv0, reaction0);
   updateV<Lanes>(blocks, cell + kWidth, rates, cv1, reaction1);
   updateU<Lanes>(blocks, cell, rates, cu0, reaction0);
@@ -179,20 +156,19 @@ inline void updateTwoGroups(const StepBlocks& blocks, std::ptrdiff_t cell, const
 // recomputing it writes the same value again. Needs end - first >= the
 // width.
 template <typename Lanes, bool Guarded>
-void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t end, const LaneRates<Lanes>& rates,
-                const TinyLimits<Lanes>& limits) {
+void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t end, const LaneRates<Lanes>& rates) {
   constexpr std::ptrdiff_t kWidth = Lanes::kWidth;
-  updateGroup<Lanes, Guarded>(blocks, first, rates, limits);
+  updateGroup<Lanes, Guarded>(blocks, first, rates);
   std::ptrdiff_t cell = (first / kWidth + 1) * kWidth;
   for (; cell + 2 * kWidth <= end; cell += 2 * kWidth) {
-    updateTwoGroups<Lanes, Guarded>(blocks, cell, rates, limits);
+    updateTwoGroups<Lanes, Guarded>(blocks, cell, rates);
   }
   if (cell + kWidth <= end) {
-    updateGroup<Lanes, Guarded>(blocks, cell, rates, limits);
+    updateGroup<Lanes, Guarded>(blocks, cell, rates);
     cell += kWidth;
   }
   if (cell < end) {
-    updateGroup<Lanes, Guarded>(blocks, end - kWidth, rates, limits);
+    updateGroup<Lanes, Guarded>(blocks, end - kWidth, rates);
   }
 }
 
@@ -222,18 +198,17 @@ void stepRows(const StepBlocks& arguments) {
     inGroups = row >= Lanes::kWidth;
     if (inGroups) {
       const LaneRates<Lanes> rates(blocks);
-      const TinyLimits<Lanes> limits;
       for (std::ptrdiff_t i = 1; i < last; ++i) {
         const std::ptrdiff_t start = i * row;
         bool guarded = false;
         if constexpr (Lanes::kGuardsTinyProducts) {
           guarded = blocks.guardedRows != nullptr && blocks.guardedRows[i];
           if (guarded) {
-            updateSpan<Lanes, true>(blocks, start, start + row, rates, limits);
+            updateSpan<Lanes, true>(blocks, start, start + row, rates);
           }
         }
         if (!guarded) {
-          updateSpan<Lanes, false>(blocks, start, start + row, rates, limits);
+          updateSpan<Lanes, false>(blocks, start, start + row, rates);
         }
       }
     }
@@ -243,7 +218,7 @@ void stepRows(const StepBlocks& arguments) {
     const LaneRates<Narrow> rates(blocks);
     for (std::ptrdiff_t i = 1; i < last; ++i) {
       for (std::ptrdiff_t cell = i * row + 1; cell < i * row + last; ++cell) {
-        updateCells<Narrow>(blocks, cell, rates);
+        updateGroup<Narrow, false>(blocks, cell, rates);
       }
     }
   }

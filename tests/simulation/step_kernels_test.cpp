@@ -321,7 +321,7 @@ TEST_P(GuardedReaction, IsThePlainProductBitForBit) {
     v[lane] = group.v[static_cast<std::size_t>(lane)];
     u[lane] = group.u[static_cast<std::size_t>(lane)];
   }
-  const Float4 reaction = guardedReaction<Lanes>(TinyLimits<Lanes>{}, u, v);
+  const Float4 reaction = guardedReaction<Lanes>(u, v);
   for (int lane = 0; lane < 4; ++lane) {
     // Through volatile, so that the compiler multiplies at run time.
     volatile float cv = v[lane];
