@@ -3,9 +3,9 @@
 // + - * on these vector types is lane-wise single precision, the same
 // operations as on a float, and the compiler turns it into the target's
 // instructions: SSE2 or AVX on x86-64, NEON on aarch64. What differs by
-// architecture comes with the target type: the register class of opaque,
-// and on x86 the lane test of the guarded path (step_x86.h; NEON's is in
-// step_neon.cpp).
+// architecture comes with the target type (step_x86.h for SSE2 and AVX,
+// step_neon.cpp for NEON): the register class of opaque, and on x86 the
+// lane test of the guarded path.
 //
 // Included only by the kernel sources and the kernel tests. Each
 // instantiates these templates with a type of its own unnamed namespace, so
@@ -24,6 +24,8 @@ struct FloatLanes {
   static void store(float* to, float value) { *to = value; }
   static float broadcast(float value) { return value; }
   static float opaque(float value) { return value; }
+  // One cell at a time there is no guarded path.
+  static constexpr bool kGuardsTinyProducts = false;
 };
 
 // GCC takes the vector attribute in a typedef, and only of a type that is

@@ -191,29 +191,19 @@ void stepRows(const StepBlocks& arguments) {
   const std::ptrdiff_t row = blocks.size;
   const std::ptrdiff_t last = row - 1;
 
-  // The one-cell lane type has no guarded path, so the group loop is only
-  // compiled for vector lanes.
-  bool inGroups = false;
-  if constexpr (Lanes::kWidth > 1) {
-    inGroups = row >= Lanes::kWidth;
-    if (inGroups) {
-      const LaneRates<Lanes> rates(blocks);
-      for (std::ptrdiff_t i = 1; i < last; ++i) {
-        const std::ptrdiff_t start = i * row;
-        bool guarded = false;
-        if constexpr (Lanes::kGuardsTinyProducts) {
-          guarded = blocks.guardedRows != nullptr && blocks.guardedRows[i];
-          if (guarded) {
-            updateSpan<Lanes, true>(blocks, start, start + row, rates);
-          }
-        }
-        if (!guarded) {
-          updateSpan<Lanes, false>(blocks, start, start + row, rates);
+  if (Lanes::kWidth > 1 && row >= Lanes::kWidth) {
+    const LaneRates<Lanes> rates(blocks);
+    for (std::ptrdiff_t i = 1; i < last; ++i) {
+      const std::ptrdiff_t start = i * row;
+      if constexpr (Lanes::kGuardsTinyProducts) {
+        if (blocks.guardedRows != nullptr && blocks.guardedRows[i]) {
+          updateSpan<Lanes, true>(blocks, start, start + row, rates);
+          continue;
         }
       }
+      updateSpan<Lanes, false>(blocks, start, start + row, rates);
     }
-  }
-  if (!inGroups) {
+  } else {
     // One cell at a time nothing is gained by the ring columns.
     const LaneRates<Narrow> rates(blocks);
     for (std::ptrdiff_t i = 1; i < last; ++i) {
