@@ -75,97 +75,108 @@ inline typename Lanes::Reg guardedReaction(typename Lanes::Reg cu, typename Lane
   return reaction;
 }
 
-// The reaction term by the plain path, or by the guarded one where Guarded.
+// The Laplacian of a species at Lanes::kWidth consecutive cells, given the
+// species' values from centre on and their centre values c. Here and in
+// finishGroup every operation is one single-precision rounding in exactly
+// the order and grouping of the model; the build forbids fusing a multiply
+// and an add, which would round once where the model rounds twice.
+template <typename Lanes>
+inline typename Lanes::Reg laplacian(const float* centre, std::ptrdiff_t row, const LaneRates<Lanes>& rates,
+                                     typename Lanes::Reg c) {
+  using Reg = typename Lanes::Reg;
+  const Reg twoC = rates.two * c;
+  return ((Lanes::load(centre - row) - twoC) + Lanes::load(centre + row)) +
+         ((Lanes::load(centre - 1) - twoC) + Lanes::load(centre + 1));
+}
+
+// What a group of Lanes::kWidth cells needs for its last operations: the
+// centre values, the Laplacians and, on the guarded path, the reaction
+// term (v * u) * v. The plain path forms that term with the last
+// operations instead, which measured faster there.
+template <typename Lanes>
+struct PreparedGroup {
+  typename Lanes::Reg cu;
+  typename Lanes::Reg cv;
+  typename Lanes::Reg lu;
+  typename Lanes::Reg lv;
+  typename Lanes::Reg reaction;
+};
+
+// The loads and the first operations of the group that starts at element
+// cell.
 template <typename Lanes, bool Guarded>
-inline typename Lanes::Reg reactionTerm(typename Lanes::Reg cu, typename Lanes::Reg cv) {
+inline PreparedGroup<Lanes> prepareGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates) {
+  PreparedGroup<Lanes> group{};
+  group.cu = Lanes::load(blocks.u + cell);
+  group.cv = Lanes::load(blocks.v + cell);
   if constexpr (Guarded) {
-    return guardedReaction<Lanes>(cu, cv);
-  } else {
-    return (cv * cu) * cv;
+    // First: its chain is the longest, and may wait on a slow product.
+    group.reaction = guardedReaction<Lanes>(group.cu, group.cv);
   }
+  group.lu = laplacian<Lanes>(blocks.u + cell, blocks.size, rates, group.cu);
+  group.lv = laplacian<Lanes>(blocks.v + cell, blocks.size, rates, group.cv);
+  return group;
 }
 
-// The updates of u and of v for Lanes::kWidth consecutive cells starting at
-// element cell, given their centre values and the reaction term
-// (v * u) * v they share. Every operation is one single-precision rounding
-// in exactly the order and grouping of the model; the build forbids fusing
-// a multiply and an add, which would round once where the model rounds
-// twice.
-template <typename Lanes>
-inline void updateU(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates,
-                    typename Lanes::Reg cu, typename Lanes::Reg reaction) {
-  using Reg = typename Lanes::Reg;
-  const std::ptrdiff_t row = blocks.size;
-  const float* u = blocks.u + cell;
-  const Reg twoCu = rates.two * cu;
-  const Reg lu =
-      ((Lanes::load(u - row) - twoCu) + Lanes::load(u + row)) + ((Lanes::load(u - 1) - twoCu) + Lanes::load(u + 1));
+// The last operations of the group that starts at element cell, and its
+// stores.
+template <typename Lanes, bool Guarded>
+inline void finishGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates,
+                        const PreparedGroup<Lanes>& group) {
+  typename Lanes::Reg reaction = group.reaction;
+  if constexpr (!Guarded) {
+    reaction = (group.cv * group.cu) * group.cv;
+  }
+  Lanes::store(blocks.vNext + cell,
+               ((((group.lv * rates.rv) + reaction) - (rates.killPlusFeed * group.cv)) * rates.timeStep) + group.cv);
   Lanes::store(blocks.uNext + cell,
-               ((((lu * rates.ru) - reaction) + ((rates.one - cu) * rates.f)) * rates.timeStep) + cu);
-}
-
-template <typename Lanes>
-inline void updateV(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates,
-                    typename Lanes::Reg cv, typename Lanes::Reg reaction) {
-  using Reg = typename Lanes::Reg;
-  const std::ptrdiff_t row = blocks.size;
-  const float* v = blocks.v + cell;
-  const Reg twoCv = rates.two * cv;
-  const Reg lv =
-      ((Lanes::load(v - row) - twoCv) + Lanes::load(v + row)) + ((Lanes::load(v - 1) - twoCv) + Lanes::load(v + 1));
-  Lanes::store(blocks.vNext + cell, ((((lv * rates.rv) + reaction) - (rates.killPlusFeed * cv)) * rates.timeStep) + cv);
+               ((((group.lu * rates.ru) - reaction) + ((rates.one - group.cu) * rates.f)) * rates.timeStep) + group.cu);
 }
 
 // Updates Lanes::kWidth consecutive cells of the blocks, starting at element
 // cell, the reaction term by the guarded path where Guarded.
 template <typename Lanes, bool Guarded>
 inline void updateGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates) {
-  using Reg = typename Lanes::Reg;
-  const Reg cu = Lanes::load(blocks.u + cell);
-  const Reg cv = Lanes::load(blocks.v + cell);
-  const Reg reaction = reactionTerm<Lanes, Guarded>(cu, cv);
-  updateU<Lanes>(blocks, cell, rates, cu, reaction);
-  updateV<Lanes>(blocks, cell, rates, cv, reaction);
-}
-
-// Updates two groups side by side, from element cell. Written out together,
-// their chains of dependent operations are interleaved in the instruction
-// stream, so the processor has independent work at hand while one chain
-// waits; this matters most where products of tiny values of v take longer
-// than usual.
-template <typename Lanes, bool Guarded>
-inline void updateTwoGroups(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates) {
-  using Reg = typename Lanes::Reg;
-  constexpr std::ptrdiff_t kWidth = Lanes::kWidth;
-  const Reg cu0 = Lanes::load(blocks.u + cell);
-  const Reg cv0 = Lanes::load(blocks.v + cell);
-  const Reg cu1 = Lanes::load(blocks.u + cell + kWidth);
-  const Reg cv1 = Lanes::load(blocks.v + cell + kWidth);
-  const Reg reaction0 = reactionTerm<Lanes, Guarded>(cu0, cv0);
-  const Reg reaction1 = reactionTerm<Lanes, Guarded>(cu1, cv1);
-  updateV<Lanes>(blocks, cell, rates, cv0, reaction0);
-  updateV<Lanes>(blocks, cell + kWidth, rates, cv1, reaction1);
-  updateU<Lanes>(blocks, cell, rates, cu0, reaction0);
-  updateU<Lanes>(blocks, cell + kWidth, rates, cu1, reaction1);
+  finishGroup<Lanes, Guarded>(blocks, cell, rates, prepareGroup<Lanes, Guarded>(blocks, cell, rates));
 }
 
 // Updates the cells from element first up to, not including, element end,
-// in groups: the first at first, then at every multiple of the width (two
-// at a time), and a last one that ends at end. The first and the last may
-// overlap their neighbours: a cell is computed from u and v alone, so
-// recomputing it writes the same value again. Needs end - first >= the
-// width.
+// in groups: the first at first, then at every multiple of the width, and a
+// last one that ends at end. The first and the last may overlap their
+// neighbours: a cell is computed from u and v alone, so recomputing it
+// writes the same value again. Needs end - first >= the width.
+//
+// The groups at multiples of the width are pipelined: each is prepared one
+// group ahead of its finish, so the loads and Laplacians of the next group
+// come in the instruction stream before the last operations of this one.
+// A group's operations form long chains of dependent roundings; issued this
+// way, the processor's scheduler holds work that is ready or nearly so,
+// instead of filling up with operations that wait on the loads and on each
+// other. The loop does two groups a pass, so that the two prepared groups
+// take turns without register copies.
 template <typename Lanes, bool Guarded>
 void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t end, const LaneRates<Lanes>& rates) {
   constexpr std::ptrdiff_t kWidth = Lanes::kWidth;
   updateGroup<Lanes, Guarded>(blocks, first, rates);
   std::ptrdiff_t cell = (first / kWidth + 1) * kWidth;
-  for (; cell + 2 * kWidth <= end; cell += 2 * kWidth) {
-    updateTwoGroups<Lanes, Guarded>(blocks, cell, rates);
-  }
   if (cell + kWidth <= end) {
-    updateGroup<Lanes, Guarded>(blocks, cell, rates);
+    // From here on, ahead holds the prepared group at cell - kWidth, and
+    // every group before it is finished.
+    PreparedGroup<Lanes> ahead = prepareGroup<Lanes, Guarded>(blocks, cell, rates);
     cell += kWidth;
+    for (; cell + 2 * kWidth <= end; cell += 2 * kWidth) {
+      const PreparedGroup<Lanes> next = prepareGroup<Lanes, Guarded>(blocks, cell, rates);
+      finishGroup<Lanes, Guarded>(blocks, cell - kWidth, rates, ahead);
+      ahead = prepareGroup<Lanes, Guarded>(blocks, cell + kWidth, rates);
+      finishGroup<Lanes, Guarded>(blocks, cell, rates, next);
+    }
+    if (cell + kWidth <= end) {
+      const PreparedGroup<Lanes> next = prepareGroup<Lanes, Guarded>(blocks, cell, rates);
+      finishGroup<Lanes, Guarded>(blocks, cell - kWidth, rates, ahead);
+      ahead = next;
+      cell += kWidth;
+    }
+    finishGroup<Lanes, Guarded>(blocks, cell - kWidth, rates, ahead);
   }
   if (cell < end) {
     updateGroup<Lanes, Guarded>(blocks, end - kWidth, rates);
