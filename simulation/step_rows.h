@@ -183,17 +183,21 @@ void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t e
   }
 }
 
-// One sub-step. Each inner row is updated whole, ring columns included: a
-// group there reads only cells of the block (the neighbour before column 0
-// is the last cell of the row above, the one after the last column the
-// first cell of the row below), and the ring cells it writes are set to 0
-// afterwards. In exchange every group after a row's first starts at a
+// One sub-step. The inner rows are updated whole, ring columns included,
+// and consecutive inner rows that take the same path as one span: the block
+// is row-major, so they lie end to end, and a group that straddles two of
+// them covers the last cell of one and the first of the next, both ring
+// cells. A group there reads only cells of the block (the neighbour before
+// column 0 is the last cell of the row above, the one after the last column
+// the first cell of the row below), and the ring cells it writes are set to
+// 0 afterwards. In exchange every group after a span's first starts at a
 // multiple of the width, so with the blocks cache-line aligned the centre
 // loads and the stores are aligned, and all loads are when a row is a
-// multiple of the width long. One cell at a time, and in rows shorter than
-// one group, Narrow (a one-cell lane type) updates the interior alone, by
-// the plain path throughout. Rows marked in blocks.guardedRows take the
-// guarded path.
+// multiple of the width long; and the pipeline along a span starts once a
+// span, not once a row. Rows marked in blocks.guardedRows take the guarded
+// path. One cell at a time, and in rows shorter than one group, Narrow (a
+// one-cell lane type) updates the interior alone, by the plain path
+// throughout.
 template <typename Lanes, typename Narrow>
 void stepRows(const StepBlocks& arguments) {
   // A local copy: the stores below cannot alias it, so its pointers and
@@ -204,15 +208,23 @@ void stepRows(const StepBlocks& arguments) {
 
   if (Lanes::kWidth > 1 && row >= Lanes::kWidth) {
     const LaneRates<Lanes> rates(blocks);
-    for (std::ptrdiff_t i = 1; i < last; ++i) {
-      const std::ptrdiff_t start = i * row;
+    const auto guarded = [&blocks](std::ptrdiff_t i) {
+      return Lanes::kGuardsTinyProducts && blocks.guardedRows != nullptr && blocks.guardedRows[i];
+    };
+    for (std::ptrdiff_t first = 1; first < last;) {
+      std::ptrdiff_t end = first + 1;
+      while (end < last && guarded(end) == guarded(first)) {
+        ++end;
+      }
       if constexpr (Lanes::kGuardsTinyProducts) {
-        if (blocks.guardedRows != nullptr && blocks.guardedRows[i]) {
-          updateSpan<Lanes, true>(blocks, start, start + row, rates);
+        if (guarded(first)) {
+          updateSpan<Lanes, true>(blocks, first * row, end * row, rates);
+          first = end;
           continue;
         }
       }
-      updateSpan<Lanes, false>(blocks, start, start + row, rates);
+      updateSpan<Lanes, false>(blocks, first * row, end * row, rates);
+      first = end;
     }
   } else {
     // One cell at a time nothing is gained by the ring columns.

@@ -42,18 +42,43 @@ std::vector<StepVariant> supportedVariants() {
 }
 
 // Which rows a kernel is told to guard: none, so every row takes the plain
-// path, or every other row, so both paths run side by side in one grid and
-// each meets rows of the other above and below.
-enum class Guarding { kNoRow, kEveryOtherRow };
+// path; every other row, so both paths run side by side in one grid and
+// each meets rows of the other above and below; or rows in runs (one row
+// guarded, one plain, two guarded, three plain, and again), so that the
+// kernels, which update consecutive rows on the same path together, meet
+// runs of several rows of each path and of one.
+enum class Guarding { kNoRow, kEveryOtherRow, kRowsInRuns };
 
 void PrintTo(Guarding guarding, std::ostream* out) {
-  *out << (guarding == Guarding::kNoRow ? "plainRows" : "guardedRows");
+  switch (guarding) {
+    case Guarding::kNoRow:
+      *out << "plainRows";
+      break;
+    case Guarding::kEveryOtherRow:
+      *out << "guardedRows";
+      break;
+    case Guarding::kRowsInRuns:
+      *out << "rowsInRuns";
+      break;
+  }
 }
 
 std::unique_ptr<bool[]> guardedRows(int n, Guarding guarding) {
+  constexpr std::array<bool, 7> kRuns{true, false, true, true, false, false, false};
   auto rows = std::make_unique<bool[]>(static_cast<std::size_t>(n));
-  for (int i = 1; i < n; i += 2) {
-    rows[static_cast<std::size_t>(i)] = guarding == Guarding::kEveryOtherRow;
+  for (int i = 0; i < n; ++i) {
+    const auto row = static_cast<std::size_t>(i);
+    switch (guarding) {
+      case Guarding::kNoRow:
+        rows[row] = false;
+        break;
+      case Guarding::kEveryOtherRow:
+        rows[row] = i % 2 == 1;
+        break;
+      case Guarding::kRowsInRuns:
+        rows[row] = kRuns[row % kRuns.size()];
+        break;
+    }
   }
   return rows;
 }
@@ -124,12 +149,12 @@ std::string caseName(const testing::TestParamInfo<KernelCase>& info) {
          std::to_string(std::get<2>(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(SizesAndTails, EveryKernel,
-                         testing::Combine(testing::ValuesIn(supportedVariants()),
-                                          testing::Values(Guarding::kNoRow, Guarding::kEveryOtherRow),
-                                          testing::Values(3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                                          20, 35, kGridSize)),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    SizesAndTails, EveryKernel,
+    testing::Combine(testing::ValuesIn(supportedVariants()),
+                     testing::Values(Guarding::kNoRow, Guarding::kEveryOtherRow, Guarding::kRowsInRuns),
+                     testing::Values(3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 35, kGridSize)),
+    caseName);
 
 // The underflow paths, from two states in which v runs through every binade
 // of the float range, normal and subnormal, down to 0, with both signs: a
