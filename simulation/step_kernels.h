@@ -32,7 +32,7 @@ using StepKernel = void (*)(const StepBlocks& blocks);
 
 // On x86 CPUs a vector multiply of two normal floats whose result falls
 // below the normal range, to a subnormal or to 0, takes far longer than the
-// same multiply with a normal result (on this project's AMD Zen 3 machine,
+// same multiply with a normal result (on this project's AMD Zen 2 machine,
 // about a seventh of a tick's time); while the pattern spreads, the
 // reaction term u·v·v is such a product in about a third of the groups,
 // where v is on its way down to 0. The guarded path of the x86 kernels
