@@ -106,6 +106,8 @@ struct PreparedGroup {
 // cell.
 template <typename Lanes, bool Guarded>
 inline PreparedGroup<Lanes> prepareGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates) {
+  // Value-initialised, so that reaction, which the plain path leaves
+  // unset, is still a value when the group is copied.
   PreparedGroup<Lanes> group{};
   group.cu = Lanes::load(blocks.u + cell);
   group.cv = Lanes::load(blocks.v + cell);
@@ -123,10 +125,7 @@ inline PreparedGroup<Lanes> prepareGroup(const StepBlocks& blocks, std::ptrdiff_
 template <typename Lanes, bool Guarded>
 inline void finishGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates,
                         const PreparedGroup<Lanes>& group) {
-  typename Lanes::Reg reaction = group.reaction;
-  if constexpr (!Guarded) {
-    reaction = (group.cv * group.cu) * group.cv;
-  }
+  const typename Lanes::Reg reaction = Guarded ? group.reaction : (group.cv * group.cu) * group.cv;
   Lanes::store(blocks.vNext + cell,
                ((((group.lv * rates.rv) + reaction) - (rates.killPlusFeed * group.cv)) * rates.timeStep) + group.cv);
   Lanes::store(blocks.uNext + cell,
@@ -160,10 +159,10 @@ void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t e
   updateGroup<Lanes, Guarded>(blocks, first, rates);
   std::ptrdiff_t cell = (first / kWidth + 1) * kWidth;
   if (cell + kWidth <= end) {
-    // From here on, ahead holds the prepared group at cell - kWidth, and
-    // every group before it is finished.
     PreparedGroup<Lanes> ahead = prepareGroup<Lanes, Guarded>(blocks, cell, rates);
     cell += kWidth;
+    // From here on, ahead holds the prepared group at cell - kWidth, and
+    // every group before it is finished.
     for (; cell + 2 * kWidth <= end; cell += 2 * kWidth) {
       const PreparedGroup<Lanes> next = prepareGroup<Lanes, Guarded>(blocks, cell, rates);
       finishGroup<Lanes, Guarded>(blocks, cell - kWidth, rates, ahead);
@@ -190,14 +189,14 @@ void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t e
 // cells. A group there reads only cells of the block (the neighbour before
 // column 0 is the last cell of the row above, the one after the last column
 // the first cell of the row below), and the ring cells it writes are set to
-// 0 afterwards. In exchange every group after a span's first starts at a
-// multiple of the width, so with the blocks cache-line aligned the centre
-// loads and the stores are aligned, and all loads are when a row is a
-// multiple of the width long; and the pipeline along a span starts once a
-// span, not once a row. Rows marked in blocks.guardedRows take the guarded
-// path. One cell at a time, and in rows shorter than one group, Narrow (a
-// one-cell lane type) updates the interior alone, by the plain path
-// throughout.
+// 0 afterwards. In exchange every group of a span but its first and an
+// overlapping last one starts at a multiple of the width, so with the
+// blocks cache-line aligned the centre loads and the stores are aligned,
+// and all loads are when a row is a multiple of the width long. Spans of
+// several rows also start the pipeline along them (updateSpan) less often.
+// Rows marked in blocks.guardedRows take the guarded path. One cell at a
+// time, and in rows shorter than one group, Narrow (a one-cell lane type)
+// updates the interior alone, by the plain path throughout.
 template <typename Lanes, typename Narrow>
 void stepRows(const StepBlocks& arguments) {
   // A local copy: the stores below cannot alias it, so its pointers and
@@ -208,22 +207,27 @@ void stepRows(const StepBlocks& arguments) {
 
   if (Lanes::kWidth > 1 && row >= Lanes::kWidth) {
     const LaneRates<Lanes> rates(blocks);
+    // Lane types without a guarded path take every row as plain, so the
+    // whole interior is one span for them.
     const auto guarded = [&blocks](std::ptrdiff_t i) {
       return Lanes::kGuardsTinyProducts && blocks.guardedRows != nullptr && blocks.guardedRows[i];
+    };
+    // The guarded path is compiled only for lane types that have one.
+    const auto update = [&blocks, &rates](std::ptrdiff_t begin, std::ptrdiff_t end, bool guardedSpan) {
+      if constexpr (Lanes::kGuardsTinyProducts) {
+        if (guardedSpan) {
+          updateSpan<Lanes, true>(blocks, begin, end, rates);
+          return;
+        }
+      }
+      updateSpan<Lanes, false>(blocks, begin, end, rates);
     };
     for (std::ptrdiff_t first = 1; first < last;) {
       std::ptrdiff_t end = first + 1;
       while (end < last && guarded(end) == guarded(first)) {
         ++end;
       }
-      if constexpr (Lanes::kGuardsTinyProducts) {
-        if (guarded(first)) {
-          updateSpan<Lanes, true>(blocks, first * row, end * row, rates);
-          first = end;
-          continue;
-        }
-      }
-      updateSpan<Lanes, false>(blocks, first * row, end * row, rates);
+      update(first * row, end * row, guarded(first));
       first = end;
     }
   } else {

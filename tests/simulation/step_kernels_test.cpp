@@ -1,8 +1,9 @@
 // Every sub-step kernel this CPU can run, not only the one the dispatcher
 // picks, against the plainly written reference, bit for bit on all four
 // grids, by the plain path and by the guarded path for tiny values of v.
-// Grid sizes from 3 up give every remainder of a row's interior for the 4-
-// and 8-cell groups, interiors narrower than one group, and the real size;
+// Grid sizes from 3 up give every remainder of a row and of its interior
+// for the 4- and 8-cell groups, interiors narrower than one group, and the
+// real size;
 // the cells start random everywhere, the outer ring included, so the cells
 // next to it read non-zero neighbours.
 #include <gtest/gtest.h>
@@ -43,10 +44,10 @@ std::vector<StepVariant> supportedVariants() {
 
 // Which rows a kernel is told to guard: none, so every row takes the plain
 // path; every other row, so both paths run side by side in one grid and
-// each meets rows of the other above and below; or rows in runs (one row
-// guarded, one plain, two guarded, three plain, and again), so that the
-// kernels, which update consecutive rows on the same path together, meet
-// runs of several rows of each path and of one.
+// each meets rows of the other above and below; or rows in runs (from the
+// first inner row: one guarded, one plain, two guarded, three plain, and
+// again), so that the kernels, which update consecutive rows on the same
+// path together, meet runs of one row and of several on each path.
 enum class Guarding { kNoRow, kEveryOtherRow, kRowsInRuns };
 
 void PrintTo(Guarding guarding, std::ostream* out) {
@@ -55,7 +56,7 @@ void PrintTo(Guarding guarding, std::ostream* out) {
       *out << "plainRows";
       break;
     case Guarding::kEveryOtherRow:
-      *out << "guardedRows";
+      *out << "everyOtherRow";
       break;
     case Guarding::kRowsInRuns:
       *out << "rowsInRuns";
@@ -76,7 +77,7 @@ std::unique_ptr<bool[]> guardedRows(int n, Guarding guarding) {
         rows[row] = i % 2 == 1;
         break;
       case Guarding::kRowsInRuns:
-        rows[row] = kRuns[row % kRuns.size()];
+        rows[row] = i > 0 && kRuns[(row - 1) % kRuns.size()];
         break;
     }
   }
