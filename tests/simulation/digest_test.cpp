@@ -78,6 +78,9 @@ Event eraseAt(int beforeStep, int i, int j) { return {beforeStep, Rate::kNone, 0
 
 // From the reset state with the default rates, the events, then steps
 // sub-steps in all; digest is the recorded digest of u and v at the end.
+// Only a change of the model itself is a reason to record one anew (a
+// failure prints the digest found), and then every path here and every
+// architecture must give the same new one.
 struct Scenario {
   const char* name;
   int steps;
