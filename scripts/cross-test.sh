@@ -1,24 +1,111 @@
 #!/usr/bin/env bash
-# Cross-builds the simulation core and its tests for 64-bit ARM and runs them
-# under qemu-user, so the NEON kernel is checked against the reference bit
-# for bit on an x86 machine. Needs g++-aarch64-linux-gnu, qemu-user and the
-# GoogleTest sources (scripts/install-deps.sh test installs them).
-#   scripts/cross-test.sh
+# Cross-builds the simulation core and its tests (tests/cross/) for Debian
+# architectures other than the build machine's and runs them under
+# qemu-user, so each architecture's kernels are checked against the
+# reference and the recorded digests on an x86 machine. On i386 the tests
+# run on qemu's default CPU model, which has SSE2, and the program is run
+# once more on a Pentium III, which has not, where it must stop with a
+# one-line message. Needs the architecture's cross compiler, qemu-user and
+# the GoogleTest sources: scripts/install-deps.sh test installs them for
+# the architectures the test command runs (aarch64, armhf, i386, s390x);
+# ppc64el and riscv64 need g++-powerpc64le-linux-gnu or
+# g++-riscv64-linux-gnu installed first.
+#   scripts/cross-test.sh [ARCH...]   ARCH: aarch64 (the default), armhf, i386, s390x, ppc64el, riscv64
+# JOBS sets the build's and the tests' parallelism (the default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/quietly.sh
 
-build=build/aarch64
-echo "== aarch64: configure ($build)"
-cmake -S tests/aarch64 -B "$build" -G Ninja --toolchain "$PWD/cmake/aarch64-linux-gnu.cmake" \
-  -DMORVANE_WARNINGS_AS_ERRORS=ON >/dev/null
-echo "== aarch64: build"
-cmake --build "$build" -j 8
-# No x86 flag may reach the core's sources: the kernels for other instruction
-# sets compile to nothing here, and NEON needs no flag.
-if grep -E -- '-m(sse|avx|fma|arch)' "$build/build.ninja" >/dev/null; then
-  echo "error: an x86 compiler flag reaches the aarch64 build:" >&2
-  grep -E -o -- '-m(sse|avx|fma|arch)[^ ]*' "$build/build.ninja" | sort -u >&2
+jobs=${JOBS:-$(nproc)}
+
+# qemu runs SSE2 instructions even on a CPU model without SSE2, so the
+# tests cannot show that the SSE2 check runs before any other code of the
+# program; the program's table of initialisers can. Before the check may
+# come only the C runtime's frame_dummy and libgcc's CPU detection, which
+# are built for the i686 baseline.
+check_sse2_check_runs_first() {
+  local program=$1 table address name
+  table=$(mktemp)
+  i686-linux-gnu-objcopy -O binary --only-section=.init_array "$program" "$table"
+  # 32-bit addresses, least significant byte first, as od reads them on
+  # this x86 machine.
+  for address in $(od -A n -v -t x4 "$table"); do
+    name=$(i686-linux-gnu-nm "$program" | awk -v a="$address" '$1 == a && $2 ~ /[tT]/ { print $3; exit }')
+    case $name in
+      morvaneRequireSse2)
+        rm -f "$table"
+        return 0
+        ;;
+      frame_dummy | __cpu_indicator_init) ;;
+      *)
+        echo "error: ${name:-0x$address} runs before the SSE2 check in $program" >&2
+        exit 1
+        ;;
+    esac
+  done
+  echo "error: the SSE2 check is not among the initialisers of $program" >&2
   exit 1
-fi
-echo "== aarch64: test under qemu-aarch64"
-ctest --test-dir "$build" --output-on-failure -j 8
+}
+
+cross_test() {
+  local arch=$1 triplet qemu
+  case $arch in
+    aarch64) triplet=aarch64-linux-gnu qemu=qemu-aarch64 ;;
+    armhf) triplet=arm-linux-gnueabihf qemu=qemu-arm ;;
+    i386) triplet=i686-linux-gnu qemu=qemu-i386 ;;
+    s390x) triplet=s390x-linux-gnu qemu=qemu-s390x ;;
+    ppc64el) triplet=powerpc64le-linux-gnu qemu=qemu-ppc64le ;;
+    riscv64) triplet=riscv64-linux-gnu qemu=qemu-riscv64 ;;
+    *)
+      echo "usage: $0 [aarch64|armhf|i386|s390x|ppc64el|riscv64]..." >&2
+      exit 2
+      ;;
+  esac
+  local tool
+  for tool in "$triplet-g++" "$qemu"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "error: $tool is missing; install it with: apt-get install g++-$triplet qemu-user" >&2
+      exit 1
+    fi
+  done
+
+  local build=build/cross/$arch started=$SECONDS
+  echo "== $arch: configure ($build)"
+  quietly cmake -S tests/cross -B "$build" -G Ninja --toolchain "$PWD/cmake/$triplet.cmake" \
+    -DMORVANE_WARNINGS_AS_ERRORS=ON
+  echo "== $arch: build"
+  quietly cmake --build "$build" -j "$jobs"
+  if [[ $arch == i386 ]]; then
+    # Every source of the core and the tests does its float arithmetic
+    # with SSE2, not x87; only the SSE2 check itself is built without.
+    if ! grep -q -- '-mfpmath=sse' "$build/build.ninja"; then
+      echo "error: the i386 build does not do its float arithmetic with SSE2 (-mfpmath=sse)" >&2
+      exit 1
+    fi
+    check_sse2_check_runs_first "$build/core_test"
+  # No x86 flag may reach the core's sources elsewhere: the kernels for
+  # other instruction sets compile to nothing there.
+  elif grep -E -- '-m(sse|avx|fma|arch|fpmath)' "$build/build.ninja" >/dev/null; then
+    echo "error: an x86 compiler flag reaches the $arch build:" >&2
+    grep -E -o -- '-m(sse|avx|fma|arch|fpmath)[^ ]*' "$build/build.ninja" | sort -u >&2
+    exit 1
+  fi
+  echo "== $arch: test under $qemu"
+  # The summary only, or everything when a test fails.
+  local log status=0
+  log=$(mktemp)
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" >"$log" 2>&1 || status=$?
+  if [[ $status -ne 0 ]]; then
+    cat "$log" >&2
+    rm -f "$log"
+    exit "$status"
+  fi
+  grep -E 'tests passed|Total Test time' "$log"
+  rm -f "$log"
+  echo "== $arch: took $((SECONDS - started)) s"
+}
+
+[[ $# -gt 0 ]] || set -- aarch64
+for arch in "$@"; do
+  cross_test "$arch"
+done

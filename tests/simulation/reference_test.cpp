@@ -5,7 +5,6 @@
 // simulation sources would show here.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,7 +78,7 @@ TEST(AgainstReference, NoticesASingleFusedMultiplyAdd) {
   for (int n = 0; n < 1000 && !differs; ++n) {
     plain.step();
     fused.step();
-    differs = std::memcmp(plain.u.data(), fused.u.data(), plain.u.size() * sizeof(float)) != 0;
+    differs = !matchesReference(plain.n, {fused.u, fused.v, fused.uNext, fused.vNext}, plain);
   }
   EXPECT_TRUE(differs);
 }

@@ -25,7 +25,9 @@
 #include "simulation.h"
 #include "step_kernels.h"
 #include "step_rows.h"
+#if defined(__SSE2__)
 #include "step_x86.h"
+#endif
 
 // Names the kernel in a failing case's parameters.
 void PrintTo(const StepVariant& variant, std::ostream* out) { *out << variant.name; }
@@ -323,11 +325,13 @@ INSTANTIATE_TEST_SUITE_P(KernelsAndRows, EveryKernelOnARoundingEdge,
                            return std::string(std::get<0>(row.param).name) + "_" + guardingName(std::get<1>(row.param));
                          });
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__SSE2__)
 // The guarded path's reaction term against the plain float multiplies,
 // lane by lane and bit for bit, for a group of the four-cell lanes (SSE2,
 // which every x86-64 CPU runs) at the edges of its cases: whether a group
-// takes the product in double depends on all its lanes.
+// takes the product in double depends on all its lanes. Compiled where
+// this source is built for SSE2: on x86-64 always, on 32-bit x86 with the
+// core's SSE2 arithmetic.
 struct ReactionCase {
   const char* name;
   std::array<float, 4> v;
@@ -353,7 +357,7 @@ TEST_P(GuardedReaction, IsThePlainProductBitForBit) {
     volatile float cv = v[lane];
     volatile float cu = u[lane];
     const float expected = (cv * cu) * cv;
-    EXPECT_EQ(bitsOf(reaction[lane]), bitsOf(expected))
+    EXPECT_TRUE(sameFloat(reaction[lane], expected))
         << "lane " << lane << ": " << reaction[lane] << " against " << expected;
   }
 }

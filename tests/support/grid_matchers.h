@@ -2,6 +2,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,16 +11,29 @@
 
 #include "simulation.h"
 
-// The bits of a float, so comparisons are exact and NaN-safe.
+// The bits of a float, for checks of single values that must be exact.
 inline std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
 
-// Checks every cell of a grid against expected(i, j), bit for bit, and
-// reports the first mismatch with its coordinates.
+// Whether two floats are the same value of the model: the same bits, so
+// that -0 and +0 differ, except that every NaN is the same as every other.
+// A NaN's sign and payload are the processor's choice, not the model's: x86
+// makes 0xFFC00000, POWER, s390x and RISC-V 0x7FC00000, and ARM's VFP
+// multiply-accumulate flips the sign of a NaN it passes on.
+inline bool sameFloat(float actual, float expected) {
+  if (std::isnan(actual) || std::isnan(expected)) {
+    return std::isnan(actual) && std::isnan(expected);
+  }
+  return bitsOf(actual) == bitsOf(expected);
+}
+
+// Checks every cell of a grid against expected(i, j), bit for bit with any
+// NaN matching any NaN (sameFloat), and reports the first mismatch with its
+// coordinates.
 inline testing::AssertionResult gridMatches(const Simulation& model, Grid grid,
                                             const std::function<float(int, int)>& expected) {
   for (int i = 0; i < model.size; ++i) {
     for (int j = 0; j < model.size; ++j) {
-      if (bitsOf(grid[i][j]) != bitsOf(expected(i, j))) {
+      if (!sameFloat(grid[i][j], expected(i, j))) {
         return testing::AssertionFailure()
                << "cell (" << i << ", " << j << ") is " << grid[i][j] << ", expected " << expected(i, j);
       }

@@ -16,15 +16,16 @@
 // Four grids as flat row-major cells, in the order u, v, uNext, vNext.
 using FourGrids = std::array<std::vector<float>, 4>;
 
-// Checks the four grids against the reference's bit for bit, and reports
-// the first cell that differs with its grid and coordinates.
+// Checks the four grids against the reference's bit for bit, any NaN
+// matching any NaN (sameFloat), and reports the first cell that differs
+// with its grid and coordinates.
 inline testing::AssertionResult matchesReference(int size, const FourGrids& grids, const ReferenceModel& reference) {
   const char* names[] = {"u", "v", "uNext", "vNext"};
   const std::vector<float>* expected[] = {&reference.u, &reference.v, &reference.uNext, &reference.vNext};
   const auto n = static_cast<std::size_t>(size);
   for (std::size_t g = 0; g < grids.size(); ++g) {
     for (std::size_t c = 0; c < grids[g].size(); ++c) {
-      if (bitsOf(grids[g][c]) != bitsOf((*expected[g])[c])) {
+      if (!sameFloat(grids[g][c], (*expected[g])[c])) {
         return testing::AssertionFailure() << names[g] << " differs at cell (" << c / n << ", " << c % n
                                            << "): " << grids[g][c] << " against the reference's " << (*expected[g])[c];
       }
