@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app.h"
+#include "failure.h"
 #include "geometry.h"
 #include "global.h"
 
@@ -15,9 +16,8 @@ namespace {
 void requireRedTextures() {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (version == nullptr || std::strtol(version, nullptr, 10) < 3) {
-    std::fprintf(stderr, "morvane: needs OpenGL 3.0 or later for GL_RED textures, got %s\n",
-                 version == nullptr ? "no version" : version);
-    std::exit(EXIT_FAILURE);
+    stopWith("morvane: needs OpenGL 3.0 or later for GL_RED textures, got %s",
+             version == nullptr ? "no version" : version);
   }
 }
 
@@ -25,9 +25,8 @@ void requireRedTextures() {
 constexpr unsigned int kLargestXWindowSide = 65535;
 
 void stopForSize(const GeometryOption& option, const char* limit) {
-  std::fprintf(stderr, "morvane: -geometry %s asks for a window of %u x %u pixels; %s\n", option.text, option.width,
-               option.height, limit);
-  std::exit(EXIT_FAILURE);
+  stopWith("morvane: -geometry %s asks for a window of %u x %u pixels; %s", option.text, option.width, option.height,
+           limit);
 }
 
 // glutInit copies the width and height X's XParseGeometry returns over the
