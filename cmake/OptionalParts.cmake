@@ -46,7 +46,8 @@ foreach(part TESTS TOOLS BENCH)
 endforeach()
 
 # What the program itself needs; without it nothing can be built. freeglut
-# brings Xlib along, whose geometry parser the program uses as glutInit does.
+# brings Xlib along; the tests compare the program's -geometry parser with
+# Xlib's, and the tools drive X with it.
 find_package(OpenGL QUIET)
 find_package(GLUT QUIET)
 if(WIN32)

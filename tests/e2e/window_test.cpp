@@ -384,13 +384,15 @@ TEST_F(MorvaneWindow, WindowManagerCloseEndsTheProgramWithStatusZero) {
 // GLUT's -geometry, read back from the real window. glutInit used to take
 // a width and height from a geometry that has none, so the window got
 // whatever size was on the stack; "+10+10" runs several times because a
-// stray size shows only now and then.
+// stray size shows only now and then. X's parser wraps numbers that do not
+// fit: a refusal quotes them as typed, and none opens a window.
 struct GeometryCase {
   std::string label;
   std::string geometry;
   int runs;
   std::optional<WindowGeometry> opens;  // where and how large, on the 1400 × 1400 screen
   std::string refusal;                  // otherwise, what the one line on stderr says
+  std::string asks = "a window of ";    // and how it starts after "asks for "
 };
 
 void PrintTo(const GeometryCase& c, std::ostream* out) { *out << "-geometry " << c.geometry; }
@@ -417,7 +419,7 @@ TEST_P(MorvaneGeometry, OpensAsAskedOrStopsWithOneLineAndStatusOne) {
       ASSERT_TRUE(status.has_value()) << "still running";
       EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
       const std::string said = readFile(stderrPath);
-      EXPECT_EQ(said.find("morvane: -geometry " + c.geometry + " asks for a window of "), 0U) << said;
+      EXPECT_EQ(said.find("morvane: -geometry " + c.geometry + " asks for " + c.asks), 0U) << said;
       EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
       EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
       EXPECT_EQ(said.back(), '\n') << said;
@@ -436,7 +438,16 @@ INSTANTIATE_TEST_SUITE_P(
                     GeometryCase{"FullFromTheFarEdges", "300x200-5-7", 1, WindowGeometry{1095, 1193, 300, 200}, ""},
                     GeometryCase{"BeyondX", "99999x99999", 1, std::nullopt, "X windows have 1 to 65535 pixels a side"},
                     GeometryCase{"Empty", "0x0", 1, std::nullopt, "X windows have 1 to 65535 pixels a side"},
-                    GeometryCase{"BeyondTheViewport", "32767x32767", 1, std::nullopt, "OpenGL here draws at most"}),
+                    GeometryCase{"BeyondTheViewport", "32767x32767", 1, std::nullopt, "OpenGL here draws at most"},
+                    GeometryCase{"PastAnyInteger", "99999999999999999999x600", 1, std::nullopt,
+                                 "a window of 99999999999999999999 x 600 pixels; X windows have 1 to 65535"},
+                    GeometryCase{"WrapsToZero", "4294967296x100", 1, std::nullopt, "of 4294967296 x 100 pixels"},
+                    GeometryCase{"WrapsToTheDefault", "4294967896x600", 1, std::nullopt, "of 4294967896 x 600 pixels"},
+                    GeometryCase{"OneSideBeyondX", "x99999", 1, std::nullopt,
+                                 "a window 99999 pixels high; X windows have 1 to 65535", "a window "},
+                    GeometryCase{"OffsetPastTheInteger", "600x600+99999999999-0", 1, std::nullopt,
+                                 "an offset of +99999999999 pixels; offsets run from -2147483648 to 2147483647",
+                                 "an offset "}),
     [](const testing::TestParamInfo<GeometryCase>& row) { return row.param.label; });
 
 // Mesa can be told to offer an older context than the driver has.
