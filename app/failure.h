@@ -3,7 +3,4 @@
 
 // Shows one line, formatted as printf does, where the user will see it,
 // and ends the program with status 1.
-#if defined(__GNUC__)
-__attribute__((format(printf, 1, 2)))
-#endif
-[[noreturn]] void stopWith(const char* format, ...);
+[[noreturn]] [[gnu::format(printf, 1, 2)]] void stopWith(const char* format, ...);

@@ -28,9 +28,9 @@ void stopWith(const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(line, sizeof line, format, arguments);
   va_end(arguments);
-  if (hasStandardError()) {
-    std::fprintf(stderr, "%s\n", line);
-  } else if (AttachConsole(ATTACH_PARENT_PROCESS) != 0 && std::freopen("CONOUT$", "w", stderr) != nullptr) {
+  const bool atAConsole = hasStandardError() || (AttachConsole(ATTACH_PARENT_PROCESS) != 0 &&
+                                                 std::freopen("CONOUT$", "w", stderr) != nullptr);
+  if (atAConsole) {
     std::fprintf(stderr, "%s\n", line);
   } else {
     MessageBoxA(nullptr, line, "Morvane", MB_OK | MB_ICONERROR);

@@ -10,7 +10,9 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "format: checking ${#sources[@]} files against .clang-format" >&2
 clang-format --dry-run -Werror "${sources[@]}"
 
-mapfile -t units < <(git ls-files '*.cpp')
+# Sources for Windows alone compile only in the Windows build, whose
+# compile commands scripts/test-windows.sh lints them with.
+mapfile -t units < <(git ls-files '*.cpp' ':!:*_windows.cpp')
 findings=$(mktemp -d)
 trap 'rm -rf "$findings"' EXIT
 # One clang-tidy per file, one per core at a time. Each keeps its findings

@@ -34,8 +34,12 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 xvfb=
 cleanup() {
   # Whatever Wine still runs in this prefix ends with its server.
-  [[ -d $WINEPREFIX ]] && timeout -s KILL 30 wineserver -k 2>/dev/null || true
-  [[ -n $xvfb ]] && kill -KILL "$xvfb" 2>/dev/null || true
+  if [[ -d $WINEPREFIX ]]; then
+    timeout -s KILL 30 wineserver -k 2>/dev/null || true
+  fi
+  if [[ -n $xvfb ]]; then
+    kill -KILL "$xvfb" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -57,6 +61,7 @@ echo "== windows: a fresh Wine prefix on a virtual X server of its own"
 # Xvfb picks a free display number and writes it to the file.
 Xvfb -displayfd 3 -screen 0 1400x1400x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
+disown "$xvfb"
 for _ in $(seq 300); do
   [[ -s $work/display ]] && break
   sleep 0.1
@@ -65,7 +70,8 @@ if [[ ! -s $work/display ]]; then
   echo "error: Xvfb did not start" >&2
   exit 1
 fi
-export DISPLAY=:$(head -n 1 "$work/display")
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
 started=$SECONDS
 # Booting the prefix takes a while; the builds go on meanwhile.
 wine_within 300 wineboot --init >"$work/wineboot.log" 2>&1 &
@@ -114,9 +120,21 @@ for program in "$exe" "$core_test"; do
   check "no aligned ymm or zmm move addresses the stack in $(basename "$program")" \
     "$([[ -z $found ]] && echo yes || echo no)"
 done
-check "morvane.exe needs no DLL beyond Windows' own" \
-  "$([[ -z $("$objdump" -p "$exe" | sed -n 's/^\tDLL Name: //p' |
-    grep -viE '^(advapi32|gdi32|kernel32|msvcrt|opengl32|user32|winmm)\.dll$') ]] && echo yes || echo no)"
+dlls=$("$objdump" -p "$exe" | sed -n 's/^\tDLL Name: //p')
+check "morvane.exe needs no DLL beyond Windows' own (${dlls//$'\n'/ })" \
+  "$(grep -qviE '^(advapi32|gdi32|kernel32|msvcrt|opengl32|user32|winmm)\.dll$' <<<"$dlls" && echo no || echo yes)"
+
+# clang-tidy on what only the Windows build compiles (scripts/lint.sh
+# leaves it out), with that build's compile commands and mingw-w64's C++
+# headers, which clang does not find by itself.
+mapfile -t windows_units < <(git ls-files '*_windows.cpp')
+cxx_headers=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")/include/c++
+for unit in "${windows_units[@]}"; do
+  findings=$(clang-tidy -p build/windows --quiet --extra-arg=-isystem"$cxx_headers" \
+    --extra-arg=-isystem"$cxx_headers/x86_64-w64-mingw32" "$unit" 2>&1 | grep -E '(warning|error):' || true)
+  [[ -n $findings ]] && printf '%s\n' "$findings" >&2
+  check "clang-tidy finds nothing in $unit" "$([[ -z $findings ]] && echo yes || echo no)"
+done
 
 if ! wait "$wineboot"; then
   cat "$work/wineboot.log" >&2
@@ -126,7 +144,7 @@ fi
 echo "   the prefix booted in $((SECONDS - started)) s"
 
 echo "== windows: the core's tests under Wine"
-wine_within 900 wine "$core_test" --gtest_brief=1 | tr -d '\r'
+wine_within 900 wine "$core_test" | tr -d '\r' | grep -E '^\[ *(=+|PASSED|FAILED) *\]'
 
 echo "== windows: end-to-end tests of morvane.exe under Wine"
 MORVANE_WINDOWS_EXE=$exe wine_within 900 "$e2e"

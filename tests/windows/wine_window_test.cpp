@@ -91,8 +91,9 @@ class WineWindow : public testing::Test {
                 window != 0)
         << "no window titled Morvane appeared; morvane.exe said:\n"
         << said();
-    ASSERT_TRUE(waitFor([&] { return frameWith([](const Image& image) { return !boxOf(image, isPatternPixel).empty(); }); },
-                        kStartSeconds))
+    ASSERT_TRUE(
+        waitFor([&] { return frameWith([](const Image& image) { return !boxOf(image, isPatternPixel).empty(); }); },
+                kStartSeconds))
         << "the field never showed";
   }
 
@@ -119,9 +120,8 @@ class WineWindow : public testing::Test {
   void expectExit(int expected) {
     const std::optional<int> status = morvane->waitForExit(kChangeSeconds);
     ASSERT_TRUE(status.has_value()) << "still running";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == expected)
-        << "wait status " << *status << "; said:\n"
-        << said();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == expected) << "wait status " << *status << "; said:\n"
+                                                                        << said();
   }
 
   // Where the client area lies from the frame's top-left corner: measured
