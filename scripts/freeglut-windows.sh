@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds freeglut for 64-bit Windows as a static library, from Debian's
 # source package of it, and prints the installation prefix (for
-# CMAKE_PREFIX_PATH) as its last line:
+# CMAKE_PREFIX_PATH) on standard output, its progress on standard error:
 #   scripts/freeglut-windows.sh
 # The source comes through an apt configuration of the script's own (its
 # own source list, package lists and cache), so the system's apt set-up is
@@ -31,7 +31,7 @@ apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::Source
 # itself instead of saying so on every run.
 [[ $(id -u) -eq 0 ]] && apt_options+=(-o APT::Sandbox::User=root)
 
-echo "== freeglut for Windows: looking up Debian's source package ($codename)"
+echo "== freeglut for Windows: looking up Debian's source package ($codename)" >&2
 quietly apt-get -q "${apt_options[@]}" update
 version=$(apt-cache "${apt_options[@]}" showsrc freeglut | sed -n 's/^Version: //p' | sort -V | tail -n 1)
 if [[ -z $version ]]; then
@@ -47,18 +47,18 @@ fi
 compiler_version=$("$compiler" -dumpversion)-$(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix 2>/dev/null || echo unknown)
 prefix=$cache/freeglut-$version-mingw64-gcc-$compiler_version
 if [[ -f $prefix/.complete ]]; then
-  echo "== freeglut for Windows: $version, cached in $prefix"
+  echo "== freeglut for Windows: $version, cached in $prefix" >&2
   echo "$prefix"
   exit 0
 fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-echo "== freeglut for Windows: fetching freeglut $version"
+echo "== freeglut for Windows: fetching freeglut $version" >&2
 (cd "$work" && quietly apt-get -q "${apt_options[@]}" source "freeglut=$version")
 source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'freeglut-*' | head -n 1)
 
-echo "== freeglut for Windows: building $version with $compiler $compiler_version"
+echo "== freeglut for Windows: building $version with $compiler $compiler_version" >&2
 rm -rf "$prefix"
 # The static library only: no DLL to ship, no demos. Warnings are
 # freeglut's own and stay on the terminal unless the build fails.

@@ -1,10 +1,11 @@
 // What the end-to-end tests read in a window's pixels: the field, the
-// overlay and the boxes they fill.
+// overlay and the boxes they fill, and the drag that clears a band.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -79,4 +80,52 @@ inline std::string overlayLine(const Image& image, int line) {
     }
   }
   return mask;
+}
+
+// The drag sweeps along row 300 of the window, which maps to grid column
+// 100 and erases columns 94 to 105, rows 282 to 317 of the window. The
+// pattern grows back into the band from its edges, so the sweep goes on
+// while frames are read, and the middle rows of the band are compared with
+// rows of the pattern above and below it.
+inline bool patternAcrossTheMiddle(const Image& image) {
+  return meanRed(image, 30, 240, 569, 275) > 15.0 && meanRed(image, 30, 325, 569, 360) > 15.0 &&
+         meanRed(image, 30, 282, 569, 317) > 15.0;
+}
+
+struct BandDrag {
+  bool cleared = false;
+  double band = 0;    // mean red in the middle rows of the band
+  double around = 0;  // and in the rows of the pattern above and below it
+};
+
+// Drags with button 1 held along row 300, back and forth, until the band
+// shows cleared or the seconds have passed.
+inline BandDrag dragAcrossTheMiddle(Display* display, Window window, double seconds) {
+  BandDrag drag;
+  const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
+  if (!geometry) {
+    return drag;
+  }
+  focusWindow(display, window);
+  movePointer(display, geometry->x + 20, geometry->y + 300);
+  setButton(display, true);
+  drag.cleared = waitFor(
+      [&] {
+        for (int x = 20; x <= 580; x += 4) {
+          movePointer(display, geometry->x + x, geometry->y + 300);
+        }
+        for (int x = 580; x >= 20; x -= 4) {
+          movePointer(display, geometry->x + x, geometry->y + 300);
+        }
+        const std::optional<Image> frame = captureWindow(display, window);
+        if (!frame) {
+          return false;
+        }
+        drag.band = meanRed(*frame, 30, 294, 569, 305);
+        drag.around = (meanRed(*frame, 30, 240, 569, 275) + meanRed(*frame, 30, 325, 569, 360)) / 2.0;
+        return drag.band < 0.2 * drag.around;
+      },
+      seconds);
+  setButton(display, false);
+  return drag;
 }

@@ -174,44 +174,12 @@ TEST_F(MorvaneWindow, OverlayFollowsTheBoundKeysOnly) {
   closeAndExpectCleanExit();
 }
 
-// The drag sweeps along row 300 of the window, which maps to grid column
-// 100 and erases columns 94 to 105, rows 282 to 317 of the window. The
-// pattern grows back into the band from its edges, so the sweep goes on
-// while frames are read, and the middle rows of the band are compared with
-// rows of the pattern above and below it.
+// The drag along row 300 (e2e_pixels.h) clears a band of the pattern.
 TEST_F(MorvaneWindow, DragClearsABandOfThePattern) {
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
-  const auto patternAcrossTheMiddle = [](const Image& image) {
-    return meanRed(image, 30, 240, 569, 275) > 15.0 && meanRed(image, 30, 325, 569, 360) > 15.0 &&
-           meanRed(image, 30, 282, 569, 317) > 15.0;
-  };
   ASSERT_TRUE(waitForFrame(patternAcrossTheMiddle, kStartSeconds)) << "the pattern never filled the window";
-
-  const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
-  ASSERT_TRUE(geometry.has_value());
-  focusWindow(display, window);
-  movePointer(display, geometry->x + 20, geometry->y + 300);
-  setButton(display, true);
-  double band = 0;
-  double around = 0;
-  const bool cleared = waitFor(
-      [&] {
-        for (int x = 20; x <= 580; x += 4) {
-          movePointer(display, geometry->x + x, geometry->y + 300);
-        }
-        for (int x = 580; x >= 20; x -= 4) {
-          movePointer(display, geometry->x + x, geometry->y + 300);
-        }
-        if (!frameWith([](const Image&) { return true; })) {
-          return false;
-        }
-        band = meanRed(frame, 30, 294, 569, 305);
-        around = (meanRed(frame, 30, 240, 569, 275) + meanRed(frame, 30, 325, 569, 360)) / 2.0;
-        return band < 0.2 * around;
-      },
-      kChangeSeconds);
-  setButton(display, false);
-  EXPECT_TRUE(cleared) << "mean red in the band " << band << ", around it " << around;
+  const BandDrag drag = dragAcrossTheMiddle(display, window, kChangeSeconds);
+  EXPECT_TRUE(drag.cleared) << "mean red in the band " << drag.band << ", around it " << drag.around;
   closeAndExpectCleanExit();
 }
 

@@ -193,42 +193,13 @@ TEST_F(WineWindow, KeysChangeTheirRateInTheOverlay) {
   closeAndExpectStatus(0);
 }
 
-// Dragging along row 300 clears a band of the pattern there.
+// The drag along row 300 (e2e_pixels.h) clears a band of the pattern.
 TEST_F(WineWindow, DragClearsABandOfThePattern) {
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
-  ASSERT_TRUE(waitFor(
-      [&] {
-        return frameWith([](const Image& image) {
-          return meanRed(image, 30, 240, 569, 275) > 15.0 && meanRed(image, 30, 282, 569, 317) > 15.0 &&
-                 meanRed(image, 30, 325, 569, 360) > 15.0;
-        });
-      },
-      kStartSeconds))
+  ASSERT_TRUE(waitFor([&] { return frameWith(patternAcrossTheMiddle); }, kStartSeconds))
       << "the pattern never filled the window";
-  const WindowGeometry client = geometry();
-  focusWindow(display, window);
-  movePointer(display, client.x + 20, client.y + 300);
-  setButton(display, true);
-  double band = 0;
-  double around = 0;
-  const bool cleared = waitFor(
-      [&] {
-        for (int x = 20; x <= 580; x += 4) {
-          movePointer(display, client.x + x, client.y + 300);
-        }
-        for (int x = 580; x >= 20; x -= 4) {
-          movePointer(display, client.x + x, client.y + 300);
-        }
-        if (!frameWith([](const Image&) { return true; })) {
-          return false;
-        }
-        band = meanRed(frame, 30, 294, 569, 305);
-        around = (meanRed(frame, 30, 240, 569, 275) + meanRed(frame, 30, 325, 569, 360)) / 2.0;
-        return band < 0.2 * around;
-      },
-      kChangeSeconds);
-  setButton(display, false);
-  EXPECT_TRUE(cleared) << "mean red in the band " << band << ", around it " << around;
+  const BandDrag drag = dragAcrossTheMiddle(display, window, kChangeSeconds);
+  EXPECT_TRUE(drag.cleared) << "mean red in the band " << drag.band << ", around it " << drag.around;
   closeAndExpectStatus(0);
 }
 
