@@ -124,6 +124,13 @@ dlls=$("$objdump" -p "$exe" | sed -n 's/^\tDLL Name: //p')
 check "morvane.exe needs no DLL beyond Windows' own (${dlls//$'\n'/ })" \
   "$(grep -qviE '^(advapi32|gdi32|kernel32|msvcrt|opengl32|user32|winmm)\.dll$' <<<"$dlls" && echo no || echo yes)"
 
+check "morvane.exe is a GUI program, which opens no console window" \
+  "$("$objdump" -p "$exe" | grep -qE '^Subsystem\s+0+2\s' && echo yes || echo no)"
+wrestool -x --type=group_icon --name=GLUT_ICON "$exe" >"$work/icon.ico"
+icon_sizes=$(icotool -l "$work/icon.ico" | sed -n 's/.*--width=\([0-9]*\).*/\1/p')
+check "morvane.exe's icon GLUT_ICON has the model's icon at 16 to 256 pixels" \
+  "$([[ $(echo $icon_sizes) == "16 24 32 48 64 128 256" ]] && echo yes || echo no)"
+
 # clang-tidy on what only the Windows build compiles (scripts/lint.sh
 # leaves it out), with that build's compile commands and mingw-w64's C++
 # headers, which clang does not find by itself.
