@@ -125,7 +125,7 @@ check "morvane.exe needs no DLL beyond Windows' own (${dlls//$'\n'/ })" \
   "$(grep -qviE '^(advapi32|gdi32|kernel32|msvcrt|opengl32|user32|winmm)\.dll$' <<<"$dlls" && echo no || echo yes)"
 
 check "morvane.exe is a GUI program, which opens no console window" \
-  "$("$objdump" -p "$exe" | grep -qE '^Subsystem\s+0+2\s' && echo yes || echo no)"
+  "$("$objdump" -p "$exe" | grep -E '^Subsystem\s+0+2\s' >/dev/null && echo yes || echo no)"
 wrestool -x --type=group_icon --name=GLUT_ICON "$exe" >"$work/icon.ico"
 icon_sizes=$(icotool -l "$work/icon.ico" | sed -n 's/.*--width=\([0-9]*\).*/\1/p')
 check "morvane.exe's icon GLUT_ICON has the model's icon at 16 to 256 pixels" \
