@@ -10,9 +10,11 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "format: checking ${#sources[@]} files against .clang-format" >&2
 clang-format --dry-run -Werror "${sources[@]}"
 
-# Sources for Windows alone compile only in the Windows build, whose
-# compile commands scripts/test-windows.sh lints them with.
-mapfile -t units < <(git ls-files '*.cpp' ':!:*_windows.cpp')
+# clang-tidy needs each file's compile command: the sources the release
+# build compiles. The others are linted where they are built (the Windows
+# sources by scripts/test-windows.sh) or not at all (the consumer project).
+mapfile -t units < <(comm -12 <(git ls-files '*.cpp' | sort) \
+  <(jq -r '.[].file' build/release/compile_commands.json | sed "s|^$PWD/||" | sort -u))
 findings=$(mktemp -d)
 trap 'rm -rf "$findings"' EXIT
 # One clang-tidy per file, one per core at a time. Each keeps its findings
