@@ -1,8 +1,37 @@
 #include "geometry.h"
 
-#include <X11/Xutil.h>
-
+#include <climits>
+#include <cstdint>
 #include <string_view>
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One number as XParseGeometry reads it: an optional sign and then any
+// digits, none at all included (which reads as 0, so "x+" is a height of
+// 0, while "x" alone reads nothing). Returns where the number ends, or
+// start when it read nothing; the value saturates, so that a number too
+// long for any integer still reads as too large rather than wrapping.
+const char* readNumber(const char* start, std::int64_t& value) {
+  const char* at = start;
+  std::int64_t sign = 1;
+  if (*at == '+') {
+    ++at;
+  } else if (*at == '-') {
+    ++at;
+    sign = -1;
+  }
+  constexpr std::int64_t kSaturated = std::int64_t{1} << 40;
+  std::int64_t magnitude = 0;
+  for (; isDigit(*at); ++at) {
+    magnitude = magnitude >= kSaturated ? kSaturated : magnitude * 10 + (*at - '0');
+  }
+  value = sign * magnitude;
+  return at;
+}
+
+}  // namespace
 
 GeometryOption parseGeometry(const char* text) {
   GeometryOption option;
@@ -10,25 +39,113 @@ GeometryOption parseGeometry(const char* text) {
   if (text == nullptr) {
     return option;
   }
-  const int found = XParseGeometry(text, &option.x, &option.y, &option.width, &option.height);
-  option.hasWidth = (found & WidthValue) != 0;
-  option.hasHeight = (found & HeightValue) != 0;
-  option.hasX = (found & XValue) != 0;
-  option.hasY = (found & YValue) != 0;
-  option.xFromRight = (found & XNegative) != 0;
-  option.yFromBottom = (found & YNegative) != 0;
-  return option;
+  GeometryOption found;
+  found.text = text;
+  const char* at = text;
+  if (*at == '=') {
+    ++at;
+  }
+  std::int64_t value = 0;
+  const auto size = [&](unsigned int& field, std::string_view& typed, const char* end) {
+    typed = std::string_view(at, static_cast<std::size_t>(end - at));
+    if (value < 0 || value > UINT_MAX) {
+      found.unfit = found.unfit.empty() ? typed : found.unfit;
+    } else {
+      field = static_cast<unsigned int>(value);
+    }
+    at = end;
+  };
+  // An offset's text starts at its own + or -; a minus there counts it
+  // from the far edge and negates the number after it.
+  const auto offset = [&](int& field, std::string_view& typed, bool& fromFarEdge) {
+    const char* const sign = at;
+    fromFarEdge = *sign == '-';
+    const char* const end = readNumber(sign + 1, value);
+    if (end == sign + 1) {
+      return false;
+    }
+    typed = std::string_view(sign, static_cast<std::size_t>(end - sign));
+    const std::int64_t signedValue = fromFarEdge ? -value : value;
+    if (signedValue < INT_MIN || signedValue > INT_MAX) {
+      found.unfit = found.unfit.empty() ? typed : found.unfit;
+    } else {
+      field = static_cast<int>(signedValue);
+    }
+    at = end;
+    return true;
+  };
+
+  if (*at != '+' && *at != '-' && *at != 'x') {
+    const char* const end = readNumber(at, value);
+    if (end == at) {
+      return option;
+    }
+    size(found.width, found.widthText, end);
+    found.hasWidth = true;
+  }
+  if (*at == 'x' || *at == 'X') {
+    ++at;
+    const char* const end = readNumber(at, value);
+    if (end == at) {
+      return option;
+    }
+    size(found.height, found.heightText, end);
+    found.hasHeight = true;
+  }
+  if (*at == '+' || *at == '-') {
+    if (!offset(found.x, found.xText, found.xFromRight)) {
+      return option;
+    }
+    found.hasX = true;
+    if (*at == '+' || *at == '-') {
+      if (!offset(found.y, found.yText, found.yFromBottom)) {
+        return option;
+      }
+      found.hasY = true;
+    }
+  }
+  return *at == '\0' ? found : option;
 }
 
-GeometryOption geometryOption(int argc, char** argv) {
-  const char* text = nullptr;
+namespace {
+
+// Calls visit(n) for each n where argv[n] is a -geometry that glutInit
+// takes together with the word after it.
+template <typename Visit>
+void forEachGeometryWord(int argc, char** argv, Visit visit) {
   for (int n = 1; n + 1 < argc; ++n) {
     const std::string_view word = argv[n];
     if (word == "-display") {
       ++n;
     } else if (word == "-geometry") {
-      text = argv[++n];
+      visit(n);
+      ++n;
     }
   }
+}
+
+}  // namespace
+
+GeometryOption geometryOption(int argc, char** argv) {
+  const char* text = nullptr;
+  forEachGeometryWord(argc, argv, [&](int n) { text = argv[n + 1]; });
   return text == nullptr ? GeometryOption{} : parseGeometry(text);
+}
+
+GeometryOption takeGeometryOption(int& argc, char** argv) {
+  const GeometryOption option = geometryOption(argc, argv);
+  int kept = 0;
+  int skipUntil = 0;
+  forEachGeometryWord(argc, argv, [&](int n) {
+    for (int m = skipUntil; m < n; ++m) {
+      argv[kept++] = argv[m];
+    }
+    skipUntil = n + 2;
+  });
+  for (int m = skipUntil; m < argc; ++m) {
+    argv[kept++] = argv[m];
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return option;
 }

@@ -1,6 +1,11 @@
 # What `cmake --install` puts where, and the Debian package CPack makes of
 # it. The desktop entry, the icons and the AppStream metadata share one
-# reverse-DNS name, by which desktops find each from the others.
+# reverse-DNS name, by which desktops find each from the others. Windows
+# has a folder of its own for the program instead (InstallWindows.cmake).
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/InstallWindows.cmake)
+  return()
+endif()
 set(MORVANE_APP_ID io.github.morvane.Morvane)
 
 # Debian keeps a package's documents under its lower-case name.

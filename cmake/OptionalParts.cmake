@@ -46,9 +46,38 @@ foreach(part TESTS TOOLS BENCH)
 endforeach()
 
 # What the program itself needs; without it nothing can be built. freeglut
-# brings Xlib along, whose geometry parser the program uses as glutInit does.
+# brings Xlib along; the tests compare the program's -geometry parser with
+# Xlib's, and the tools drive X with it.
 find_package(OpenGL QUIET)
 find_package(GLUT QUIET)
+if(WIN32)
+  # freeglut built from its own sources (scripts/freeglut-windows.sh, or
+  # MSYS2's package) installs a CMake package FreeGLUT and no library that
+  # CMake's GLUT module would find.
+  if(NOT GLUT_FOUND)
+    find_package(FreeGLUT CONFIG QUIET)
+    if(TARGET FreeGLUT::freeglut_static)
+      add_library(GLUT::GLUT ALIAS FreeGLUT::freeglut_static)
+    elseif(TARGET FreeGLUT::freeglut)
+      add_library(GLUT::GLUT ALIAS FreeGLUT::freeglut)
+    endif()
+  endif()
+  if(NOT OpenGL_FOUND OR NOT TARGET GLUT::GLUT)
+    message(FATAL_ERROR "The simulator needs freeglut and OpenGL: build freeglut with scripts/freeglut-windows.sh "
+                        "and pass its prefix in CMAKE_PREFIX_PATH")
+  endif()
+  # The tests, tools and benchmarks drive the program through X11 or need
+  # Linux; under Wine the core's tests and the program are checked by
+  # scripts/test-windows.sh instead.
+  foreach(part TESTS TOOLS BENCH)
+    string(TOLOWER ${part} what)
+    if(MORVANE_BUILD_${part})
+      message(STATUS "Not building the ${what} for Windows: scripts/test-windows.sh tests the Windows build")
+    endif()
+    set(MORVANE_BUILD_${part}_ENABLED OFF)
+  endforeach()
+  return()
+endif()
 find_package(X11 QUIET)
 if(NOT OpenGL_FOUND OR NOT GLUT_FOUND OR NOT X11_FOUND)
   message(FATAL_ERROR "The simulator needs freeglut, OpenGL and Xlib: install the Debian packages freeglut3-dev libgl-dev libx11-dev")

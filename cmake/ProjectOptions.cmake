@@ -21,3 +21,24 @@ if(MORVANE_SANITIZE)
   add_compile_options(${sanitizers})
   add_link_options(${sanitizers})
 endif()
+
+if(WIN32)
+  # Windows aligns the stack to 16 bytes only, and GCC does not realign it
+  # for the 32-byte vector spills of the AVX kernel: an aligned move to such
+  # a slot faults. Debian's mingw compiler is patched to emit unaligned moves
+  # there; other builds of GCC are not, so have the assembler encode every
+  # aligned vector move as its unaligned twin, which costs nothing on
+  # aligned data. scripts/test-windows.sh checks the exe for aligned stack
+  # moves.
+  include(CheckCXXCompilerFlag)
+  check_cxx_compiler_flag(-Wa,-muse-unaligned-vector-move MORVANE_HAVE_UNALIGNED_VECTOR_MOVE)
+  if(NOT MORVANE_HAVE_UNALIGNED_VECTOR_MOVE)
+    message(FATAL_ERROR "The assembler lacks -muse-unaligned-vector-move (GNU binutils 2.38 or later): "
+                        "the AVX kernel would fault on Windows' 16-byte stack alignment")
+  endif()
+  add_compile_options(-Wa,-muse-unaligned-vector-move)
+  # Every program stands alone: the C and C++ runtimes and the thread
+  # library linked in, so that it needs no DLL beyond Windows' own; and no
+  # link time in the header, so the same sources give the same bytes.
+  add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
+endif()

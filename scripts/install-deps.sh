@@ -5,6 +5,7 @@
 # on or CI is set.
 #   scripts/install-deps.sh run    what building and running the simulator needs
 #   scripts/install-deps.sh package  that, plus what making the Debian package needs
+#   scripts/install-deps.sh windows  what building the Windows packages and testing them under Wine needs
 #   scripts/install-deps.sh test   all of it, plus what the tests, tools, benchmarks and checks need
 set -euo pipefail
 
@@ -21,13 +22,21 @@ test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev jq xvfb lib
 # validators check what is installed and the package.
 package_packages=(dpkg-dev file git)
 validator_packages=(desktop-file-utils appstream lintian man-db)
+# The Windows build: the mingw-w64 compiler (POSIX threads, see
+# cmake/x86_64-w64-mingw32.cmake), dpkg-dev to unpack freeglut's source
+# package, icotool for the exe's icon, NSIS for the installer; Wine and
+# Xvfb run the exe, its tests and the installer; unzip reads the ZIP back.
+windows_packages=(cmake ninja-build git dpkg-dev g++-mingw-w64-x86-64-posix icoutils nsis wine wine64 xvfb
+  googletest unzip)
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
   package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
-  test) wanted=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" "${validator_packages[@]}") ;;
+  windows) wanted=("${windows_packages[@]}") ;;
+  test) wanted=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" "${validator_packages[@]}"
+    "${windows_packages[@]}") ;;
   *)
-    echo "usage: $0 run|package|test" >&2
+    echo "usage: $0 run|package|windows|test" >&2
     exit 2
     ;;
 esac

@@ -6,7 +6,15 @@
 # its own packages with (dpkg-buildflags), and stripped; dpkg-shlibdeps
 # computes the dependencies. Install it with
 #   sudo apt-get install ./build/package/morvane_*.deb
+#   scripts/package.sh windows [OUTPUT-DIRECTORY]
+# builds the Windows installer and ZIP instead (scripts/package-windows.sh).
 set -euo pipefail
+case "${1:-}" in
+  windows)
+    shift
+    exec "$(dirname "$0")/package-windows.sh" "$@"
+    ;;
+esac
 # A directory given is taken from where the script is called.
 output=${1:+$(realpath -m "$1")}
 cd "$(dirname "$0")/.."

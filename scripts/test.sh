@@ -2,9 +2,10 @@
 # Builds and runs every test through the workflow presets: the optimised
 # build with its tests and the project checks (what installs, the core
 # cross-built for aarch64, armhf, i386 (with and without SSE2) and s390x and
-# run under qemu-user, the configure checks, format and lint), then the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer. End-to-end tests start their own virtual X
-# servers. One kind of test alone: ctest --preset release -L LABEL
+# run under qemu-user, the Windows build and packages under Wine, the
+# configure checks, format and lint), then the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer. End-to-end tests start
+# their own virtual X servers. One kind of test alone: ctest --preset release -L LABEL
 # (docs/development.md names the labels).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -68,6 +68,7 @@ std::string name(GLenum value) {
       {GL_TEXTURE_MIN_FILTER, "GL_TEXTURE_MIN_FILTER"},
       {GL_LINEAR, "GL_LINEAR"},
       {GL_VERSION, "GL_VERSION"},
+      {GL_MAX_VIEWPORT_DIMS, "GL_MAX_VIEWPORT_DIMS"},
   };
   for (const auto& [known, text] : kNames) {
     if (known == value) {
@@ -126,6 +127,7 @@ void* glutBitmapHelvetica18 = nullptr;
 
 void glutInitWindowPosition(int x, int y) { record("glutInitWindowPosition", {text(x), text(y)}); }
 void glutInitWindowSize(int width, int height) { record("glutInitWindowSize", {text(width), text(height)}); }
+void glutPositionWindow(int x, int y) { record("glutPositionWindow", {text(x), text(y)}); }
 void glutInit(int* pargc, char** argv) {
   std::string words;
   for (int n = 0; n < *pargc; ++n) {
@@ -150,6 +152,11 @@ void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) {
   record("glutKeyboardFunc", {callbackName(callback)});
 }
 int glutGet(GLenum query) {
+  if (query == GLUT_SCREEN_WIDTH || query == GLUT_SCREEN_HEIGHT) {
+    const bool width = query == GLUT_SCREEN_WIDTH;
+    record("glutGet", {width ? "GLUT_SCREEN_WIDTH" : "GLUT_SCREEN_HEIGHT"});
+    return width ? glRecorder.screenWidth : glRecorder.screenHeight;
+  }
   record("glutGet", {name(query)});
   return 0;
 }
@@ -167,6 +174,10 @@ const GLubyte* glGetString(GLenum which) {
 void glGetIntegerv(GLenum pname, GLint* params) {
   record("glGetIntegerv", {name(pname)});
   params[0] = 0;
+  if (pname == GL_MAX_VIEWPORT_DIMS) {
+    params[0] = glRecorder.largestViewport;
+    params[1] = glRecorder.largestViewport;
+  }
 }
 void glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
   record("glClearColor", {text(red), text(green), text(blue), text(alpha)});

@@ -14,6 +14,11 @@
 struct GlRecorder {
   // What glGetString(GL_VERSION) answers.
   std::string version = "4.5 (Compatibility Profile) Mesa 22.3.6";
+  // What glutGet answers for the screen's size, and glGetIntegerv for
+  // GL_MAX_VIEWPORT_DIMS (both sides).
+  int screenWidth = 1400;
+  int screenHeight = 1400;
+  int largestViewport = 16384;
 
   // Forgets the calls logged so far.
   void clear();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_pixels.h"
 #include "e2e_support.h"
 #include "x11_harness.h"
 
@@ -24,77 +25,6 @@ namespace {
 // Generous, for a loaded two-core machine running a sanitized binary.
 constexpr double kStartSeconds = 60.0;
 constexpr double kChangeSeconds = 30.0;
-
-// The overlay's text colour (0.7, 0.8, 0.8) in 8 bits, give or take the
-// rounding of 0.7 * 255.
-bool isOverlayPixel(std::uint32_t pixel) {
-  return std::abs(redOf(pixel) - 178) <= 1 && std::abs(greenOf(pixel) - 204) <= 1 && std::abs(blueOf(pixel) - 204) <= 1;
-}
-// The field shows v in the red channel only.
-bool isFieldPixel(std::uint32_t pixel) { return greenOf(pixel) == 0 && blueOf(pixel) == 0; }
-bool isPatternPixel(std::uint32_t pixel) { return isFieldPixel(pixel) && redOf(pixel) > 0; }
-
-// The smallest rectangle holding every pixel that passes, bounds inclusive.
-struct Box {
-  int left = 0;
-  int top = 0;
-  int right = -1;
-  int bottom = -1;
-  bool empty() const { return right < left; }
-  int width() const { return right - left + 1; }
-  int height() const { return bottom - top + 1; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& box) {
-  return out << "[" << box.left << ", " << box.right << "] x [" << box.top << ", " << box.bottom << "]";
-}
-
-template <typename Pass>
-Box boxOf(const Image& image, Pass pass, int left = 0, int top = 0, int right = -1, int bottom = -1) {
-  right = right < 0 ? image.width - 1 : right;
-  bottom = bottom < 0 ? image.height - 1 : bottom;
-  Box box{image.width, image.height, -1, -1};
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) {
-      if (pass(image.at(x, y))) {
-        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
-      }
-    }
-  }
-  return box;
-}
-
-// Pixels neither of the field nor of the overlay, such as the blue clear
-// colour showing where the quad does not cover the window.
-int strayPixels(const Image& image) {
-  return static_cast<int>(std::count_if(image.pixels.begin(), image.pixels.end(), [](std::uint32_t pixel) {
-    return !isFieldPixel(pixel) && !isOverlayPixel(pixel);
-  }));
-}
-
-double meanRed(const Image& image, int left, int top, int right, int bottom) {
-  double sum = 0;
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) {
-      sum += redOf(image.at(x, y));
-    }
-  }
-  return sum / ((right - left + 1) * (bottom - top + 1));
-}
-
-// The overlay's pixels in the rows of one of its five lines (1 to 5), as a
-// string of 0s and 1s, for comparing a line before and after a key.
-std::string overlayLine(const Image& image, int line) {
-  const double y = 0.9 - 0.08 * (line - 1);
-  const int baseline = static_cast<int>((1.0 - y) / 2.0 * image.height);
-  std::string mask;
-  for (int row = std::max(baseline - 16, 0); row <= baseline + 5; ++row) {
-    for (int x = 0; x < std::min(image.width, 400); ++x) {
-      mask += isOverlayPixel(image.at(x, row)) ? '1' : '0';
-    }
-  }
-  return mask;
-}
 
 class MorvaneWindow : public MorvaneOnItsOwnScreen {
  protected:
@@ -211,44 +141,12 @@ TEST_F(MorvaneWindow, OverlayFollowsTheBoundKeysOnly) {
   closeAndExpectCleanExit();
 }
 
-// The drag sweeps along row 300 of the window, which maps to grid column
-// 100 and erases columns 94 to 105, rows 282 to 317 of the window. The
-// pattern grows back into the band from its edges, so the sweep goes on
-// while frames are read, and the middle rows of the band are compared with
-// rows of the pattern above and below it.
+// The drag along row 300 (e2e_pixels.h) clears a band of the pattern.
 TEST_F(MorvaneWindow, DragClearsABandOfThePattern) {
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
-  const auto patternAcrossTheMiddle = [](const Image& image) {
-    return meanRed(image, 30, 240, 569, 275) > 15.0 && meanRed(image, 30, 325, 569, 360) > 15.0 &&
-           meanRed(image, 30, 282, 569, 317) > 15.0;
-  };
   ASSERT_TRUE(waitForFrame(patternAcrossTheMiddle, kStartSeconds)) << "the pattern never filled the window";
-
-  const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
-  ASSERT_TRUE(geometry.has_value());
-  focusWindow(display, window);
-  movePointer(display, geometry->x + 20, geometry->y + 300);
-  setButton(display, true);
-  double band = 0;
-  double around = 0;
-  const bool cleared = waitFor(
-      [&] {
-        for (int x = 20; x <= 580; x += 4) {
-          movePointer(display, geometry->x + x, geometry->y + 300);
-        }
-        for (int x = 580; x >= 20; x -= 4) {
-          movePointer(display, geometry->x + x, geometry->y + 300);
-        }
-        if (!frameWith([](const Image&) { return true; })) {
-          return false;
-        }
-        band = meanRed(frame, 30, 294, 569, 305);
-        around = (meanRed(frame, 30, 240, 569, 275) + meanRed(frame, 30, 325, 569, 360)) / 2.0;
-        return band < 0.2 * around;
-      },
-      kChangeSeconds);
-  setButton(display, false);
-  EXPECT_TRUE(cleared) << "mean red in the band " << band << ", around it " << around;
+  const BandDrag drag = dragAcrossTheMiddle(display, window, kChangeSeconds);
+  EXPECT_TRUE(drag.cleared) << "mean red in the band " << drag.band << ", around it " << drag.around;
   closeAndExpectCleanExit();
 }
 
@@ -351,13 +249,15 @@ TEST_F(MorvaneWindow, WindowManagerCloseEndsTheProgramWithStatusZero) {
 // GLUT's -geometry, read back from the real window. glutInit used to take
 // a width and height from a geometry that has none, so the window got
 // whatever size was on the stack; "+10+10" runs several times because a
-// stray size shows only now and then.
+// stray size shows only now and then. X's parser wraps numbers that do not
+// fit: a refusal quotes them as typed, and none opens a window.
 struct GeometryCase {
   std::string label;
   std::string geometry;
   int runs;
   std::optional<WindowGeometry> opens;  // where and how large, on the 1400 × 1400 screen
   std::string refusal;                  // otherwise, what the one line on stderr says
+  std::string asks = "a window of ";    // and how it starts after "asks for "
 };
 
 void PrintTo(const GeometryCase& c, std::ostream* out) { *out << "-geometry " << c.geometry; }
@@ -384,7 +284,7 @@ TEST_P(MorvaneGeometry, OpensAsAskedOrStopsWithOneLineAndStatusOne) {
       ASSERT_TRUE(status.has_value()) << "still running";
       EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
       const std::string said = readFile(stderrPath);
-      EXPECT_EQ(said.find("morvane: -geometry " + c.geometry + " asks for a window of "), 0U) << said;
+      EXPECT_EQ(said.find("morvane: -geometry " + c.geometry + " asks for " + c.asks), 0U) << said;
       EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
       EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
       EXPECT_EQ(said.back(), '\n') << said;
@@ -403,7 +303,16 @@ INSTANTIATE_TEST_SUITE_P(
                     GeometryCase{"FullFromTheFarEdges", "300x200-5-7", 1, WindowGeometry{1095, 1193, 300, 200}, ""},
                     GeometryCase{"BeyondX", "99999x99999", 1, std::nullopt, "X windows have 1 to 65535 pixels a side"},
                     GeometryCase{"Empty", "0x0", 1, std::nullopt, "X windows have 1 to 65535 pixels a side"},
-                    GeometryCase{"BeyondTheViewport", "32767x32767", 1, std::nullopt, "OpenGL here draws at most"}),
+                    GeometryCase{"BeyondTheViewport", "32767x32767", 1, std::nullopt, "OpenGL here draws at most"},
+                    GeometryCase{"PastAnyInteger", "99999999999999999999x600", 1, std::nullopt,
+                                 "a window of 99999999999999999999 x 600 pixels; X windows have 1 to 65535"},
+                    GeometryCase{"WrapsToZero", "4294967296x100", 1, std::nullopt, "of 4294967296 x 100 pixels"},
+                    GeometryCase{"WrapsToTheDefault", "4294967896x600", 1, std::nullopt, "of 4294967896 x 600 pixels"},
+                    GeometryCase{"OneSideBeyondX", "x99999", 1, std::nullopt,
+                                 "a window 99999 pixels high; X windows have 1 to 65535", "a window "},
+                    GeometryCase{"OffsetPastTheInteger", "600x600+99999999999-0", 1, std::nullopt,
+                                 "an offset of +99999999999 pixels; offsets run from -2147483648 to 2147483647",
+                                 "an offset "}),
     [](const testing::TestParamInfo<GeometryCase>& row) { return row.param.label; });
 
 // Mesa can be told to offer an older context than the driver has.

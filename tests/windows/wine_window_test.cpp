@@ -1,0 +1,260 @@
+// The Windows morvane.exe under Wine, in one virtual X server for the whole
+// run, driven and read back like the Linux program (tests/e2e). Wine places
+// a window's frame, not its client area, where the program asks, as
+// Windows does: the client area's offset from the frame is measured once
+// from a plain start, and the -geometry cases are checked with it.
+// scripts/test-windows.sh builds the exe, boots the Wine prefix and runs
+// this with MORVANE_WINDOWS_EXE and WINEPREFIX set.
+// GoogleTest comes first: Xlib defines macros (None, Bool) that clash with it.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e_pixels.h"
+#include "e2e_support.h"
+#include "x11_harness.h"
+
+namespace {
+
+// Wine starts slowly on a loaded machine, and waits 2 s on each close
+// without a window manager.
+constexpr double kStartSeconds = 90.0;
+constexpr double kChangeSeconds = 30.0;
+
+std::string environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
+// What the program said, its Windows line ends (CR LF) read as plain ones,
+// without what is Wine's and not the program's: freeglut for Windows reads
+// DISPLAY, which Wine sets for itself, as the name of a display device,
+// fails to open it and says so in two lines.
+std::string withoutWineNoise(const std::string& said) {
+  std::string kept;
+  std::istringstream lines(said);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    const bool noise = (line.rfind("freeglut (", 0) == 0 && line.find("CreateDC failed") != std::string::npos) ||
+                       line == "This is quite likely caused by a bad '-display' parameter";
+    if (!noise) {
+      kept += line + "\n";
+    }
+  }
+  return kept;
+}
+
+class WineWindow : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { screen = std::make_unique<VirtualDisplay>(1400, 1400); }
+  static void TearDownTestSuite() { screen.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(screenStarted(*screen));
+    ASSERT_FALSE(exe.empty() || environmentValue("WINEPREFIX").empty())
+        << "set MORVANE_WINDOWS_EXE and WINEPREFIX; scripts/test-windows.sh runs this test";
+    display = screen->connection();
+  }
+
+  void TearDown() override {
+    morvane.reset();
+    if (!HasFailure()) {
+      std::remove(stderrPath.c_str());
+    }
+  }
+
+  void launch(const std::vector<std::string>& environment = {}, const std::vector<std::string>& arguments = {}) {
+    std::vector<std::string> variables = {"DISPLAY=" + screen->name(), "WINEDEBUG=-all"};
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<std::string> command = {"/usr/bin/env", "wine", exe};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    morvane = std::make_unique<ChildProcess>(command, variables, stderrPath);
+    ASSERT_TRUE(morvane->started());
+  }
+
+  std::string said() { return withoutWineNoise(readFile(stderrPath)); }
+
+  void launchAndWaitForTheField(const std::vector<std::string>& arguments = {}) {
+    ASSERT_NO_FATAL_FAILURE(launch({}, arguments));
+    ASSERT_TRUE(waitFor([&] { return (window = findWindowByTitle(display, "Morvane")) != 0 || !morvane->running(); },
+                        kStartSeconds) &&
+                window != 0)
+        << "no window titled Morvane appeared; morvane.exe said:\n"
+        << said();
+    ASSERT_TRUE(
+        waitFor([&] { return frameWith([](const Image& image) { return !boxOf(image, isPatternPixel).empty(); }); },
+                kStartSeconds))
+        << "the field never showed";
+  }
+
+  template <typename Pass>
+  bool frameWith(Pass pass) {
+    std::optional<Image> image = captureWindow(display, window);
+    if (!image) {
+      return false;
+    }
+    frame = std::move(*image);
+    return pass(frame);
+  }
+
+  WindowGeometry geometry() {
+    const std::optional<WindowGeometry> found = windowGeometry(display, window);
+    EXPECT_TRUE(found.has_value());
+    return found.value_or(WindowGeometry{0, 0, 0, 0});
+  }
+
+  void closeAndExpectStatus(int expected) {
+    requestClose(display, window);
+    expectExit(expected);
+  }
+  void expectExit(int expected) {
+    const std::optional<int> status = morvane->waitForExit(kChangeSeconds);
+    ASSERT_TRUE(status.has_value()) << "still running";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == expected) << "wait status " << *status << "; said:\n"
+                                                                        << said();
+  }
+
+  // Where the client area lies from the frame's top-left corner: measured
+  // once, from the window at its own place (100, 100).
+  WindowGeometry clientOffset() {
+    static std::optional<WindowGeometry> offset;
+    if (!offset) {
+      launchAndWaitForTheField();
+      const WindowGeometry client = geometry();
+      offset = WindowGeometry{client.x - 100, client.y - 100, client.width, client.height};
+      closeAndExpectStatus(0);
+      morvane.reset();
+    }
+    return *offset;
+  }
+
+  static std::unique_ptr<VirtualDisplay> screen;
+  std::string exe = environmentValue("MORVANE_WINDOWS_EXE");
+  Display* display = nullptr;
+  std::string stderrPath = fileForThisTest(".stderr");
+  std::unique_ptr<ChildProcess> morvane;
+  Window window = 0;
+  Image frame;
+};
+
+std::unique_ptr<VirtualDisplay> WineWindow::screen;
+
+// 600 × 600 inside a frame of Windows' own (left border, title bar) whose
+// corner is at (100, 100); the seed in red, the overlay upper left.
+TEST_F(WineWindow, OpensItsFrameAtItsPlaceWithTheFieldAndTheOverlay) {
+  const WindowGeometry offset = clientOffset();
+  EXPECT_EQ(offset.width, 600);
+  EXPECT_EQ(offset.height, 600);
+  EXPECT_GE(offset.x, 0);
+  EXPECT_LT(offset.x, 40);
+  EXPECT_GT(offset.y, offset.x) << "no title bar above the client area";
+  EXPECT_LT(offset.y, 80);
+
+  ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
+  EXPECT_EQ(strayPixels(frame), 0);
+  const Box pattern = boxOf(frame, isPatternPixel);
+  EXPECT_NEAR((pattern.left + pattern.right) / 2.0, 359.5, 12.0) << pattern;
+  EXPECT_NEAR((pattern.top + pattern.bottom) / 2.0, 194.5, 12.0) << pattern;
+  const Box overlay = boxOf(frame, isOverlayPixel);
+  EXPECT_NEAR(overlay.left, 30, 3) << overlay;
+  EXPECT_NEAR(overlay.bottom, 126, 4) << overlay;
+  // The window manager's close ends the program with status 0.
+  closeAndExpectStatus(0);
+  EXPECT_EQ(said(), "");
+}
+
+// A bound key changes its rate's line of the overlay and no other; an
+// unbound one changes nothing.
+TEST_F(WineWindow, KeysChangeTheirRateInTheOverlay) {
+  ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
+  std::vector<std::string> before;
+  for (int line = 1; line <= 5; ++line) {
+    before.push_back(overlayLine(frame, line));
+  }
+  focusWindow(display, window);
+  ASSERT_TRUE(typeKey(display, "p"));
+  ASSERT_TRUE(typeKey(display, "1"));
+  EXPECT_TRUE(waitFor([&] { return frameWith([&](const Image& image) { return overlayLine(image, 2) != before[1]; }); },
+                      kChangeSeconds))
+      << "the f line did not change after the key 1";
+  for (const int line : {1, 3, 4, 5}) {
+    EXPECT_EQ(overlayLine(frame, line), before[static_cast<std::size_t>(line - 1)]) << "line " << line;
+  }
+  closeAndExpectStatus(0);
+}
+
+// The drag along row 300 (e2e_pixels.h) clears a band of the pattern.
+TEST_F(WineWindow, DragClearsABandOfThePattern) {
+  ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
+  ASSERT_TRUE(waitFor([&] { return frameWith(patternAcrossTheMiddle); }, kStartSeconds))
+      << "the pattern never filled the window";
+  const BandDrag drag = dragAcrossTheMiddle(display, window, kChangeSeconds);
+  EXPECT_TRUE(drag.cleared) << "mean red in the band " << drag.band << ", around it " << drag.around;
+  closeAndExpectStatus(0);
+}
+
+// Mesa can be told to offer an older context than the driver has, as
+// Windows' own OpenGL 1.1 renderer would.
+TEST_F(WineWindow, ContextOlderThanOpenGlThreeStopsWithOneLineAndStatusOne) {
+  ASSERT_NO_FATAL_FAILURE(launch({"MESA_GL_VERSION_OVERRIDE=2.1"}));
+  ASSERT_NO_FATAL_FAILURE(expectExit(1));
+  EXPECT_EQ(said().find("morvane: needs OpenGL 3.0 or later for GL_RED textures, got 2.1"), 0U) << said();
+}
+
+// The program's own -geometry rules, the same as on X, with Windows'
+// limit on a side; the position given is the frame's.
+struct GeometryCase {
+  std::string label;
+  std::string geometry;
+  std::optional<WindowGeometry> opens;  // the frame's corner and the client area's size
+  std::string refusal;                  // otherwise, the end of the one line on stderr
+};
+
+void PrintTo(const GeometryCase& c, std::ostream* out) { *out << "-geometry " << c.geometry; }
+
+class WineGeometry : public WineWindow, public testing::WithParamInterface<GeometryCase> {};
+
+TEST_P(WineGeometry, OpensAsAskedOrStopsWithOneLineAndStatusOne) {
+  const GeometryCase& c = GetParam();
+  if (c.opens) {
+    const WindowGeometry offset = clientOffset();
+    ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField({"-geometry", c.geometry}));
+    const WindowGeometry client = geometry();
+    EXPECT_EQ(client.x - offset.x, c.opens->x);
+    EXPECT_EQ(client.y - offset.y, c.opens->y);
+    EXPECT_EQ(client.width, c.opens->width);
+    EXPECT_EQ(client.height, c.opens->height);
+    closeAndExpectStatus(0);
+  } else {
+    ASSERT_NO_FATAL_FAILURE(launch({}, {"-geometry", c.geometry}));
+    ASSERT_NO_FATAL_FAILURE(expectExit(1));
+    const std::string line = said();
+    EXPECT_EQ(line.find("morvane: -geometry " + c.geometry + " asks for a window of "), 0U) << line;
+    EXPECT_NE(line.find("; " + c.refusal), std::string::npos) << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WineGeometry,
+    testing::Values(GeometryCase{"PositionOnly", "+10+10", WindowGeometry{10, 10, 600, 600}, ""},
+                    GeometryCase{"HeightOnly", "x100", WindowGeometry{100, 100, 600, 600}, ""},
+                    GeometryCase{"Unparsable", "garbage", WindowGeometry{100, 100, 600, 600}, ""},
+                    GeometryCase{"Full", "300x200+5+7", WindowGeometry{5, 7, 300, 200}, ""},
+                    GeometryCase{"BeyondWindows", "40000x100", std::nullopt,
+                                 "Windows windows have 1 to 32767 pixels a side"},
+                    GeometryCase{"Empty", "0x0", std::nullopt, "Windows windows have 1 to 32767 pixels a side"},
+                    GeometryCase{"BeyondTheViewport", "32767x32767", std::nullopt, "OpenGL here draws at most"}),
+    [](const testing::TestParamInfo<GeometryCase>& row) { return row.param.label; });
+
+}  // namespace
