@@ -9,14 +9,12 @@
 
 #include "geometry.h"
 #include "gl_recorder.h"
+#include "app.h"
 #include "global_simulation.h"
 
 // After GoogleTest, whose own None the X headers' macro would replace.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-// main, compiled a second time under this name for this binary.
-int morvaneMain(int argc, char** argv);
 
 namespace {
 
@@ -247,7 +245,7 @@ TEST_F(GlobalSimulation, MainSizesAndPlacesTheWindowFromTheGeometry) {
     std::string option = "-geometry";
     std::string geometry = c.geometry;
     char* argv[] = {program.data(), option.data(), geometry.data(), nullptr};
-    EXPECT_EQ(morvaneMain(3, argv), 0) << c.geometry;
+    EXPECT_EQ(runMorvane(3, argv), 0) << c.geometry;
     std::string placing;
     for (const std::string& call : glRecorder.calls()) {
       if (call.rfind("glutInitWindow", 0) == 0 || call.rfind("glutPositionWindow", 0) == 0 ||

@@ -60,6 +60,9 @@ inline std::vector<std::string> morvaneEnvironment(const VirtualDisplay& screen,
   return variables;
 }
 
+// What follows starts the Linux morvane (MORVANE_BINARY, this build's); the
+// Windows tests start morvane.exe under Wine and use only what comes above.
+#ifdef MORVANE_BINARY
 // The program under test: this build's, or the one MORVANE_E2E_BINARY
 // names, such as an installed copy (scripts/test-install.sh).
 inline std::string morvaneBinary() {
@@ -103,3 +106,4 @@ class MorvaneOnItsOwnScreen : public testing::Test {
   std::unique_ptr<ChildProcess> morvane;
   Window window = 0;
 };
+#endif  // MORVANE_BINARY
