@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -45,51 +46,47 @@ GeometryOption parseGeometry(const char* text) {
   if (*at == '=') {
     ++at;
   }
-  std::int64_t value = 0;
-  const auto size = [&](unsigned int& field, std::string_view& typed, const char* end) {
-    typed = std::string_view(at, static_cast<std::size_t>(end - at));
-    if (value < 0 || value > UINT_MAX) {
-      found.unfit = found.unfit.empty() ? typed : found.unfit;
-    } else {
-      field = static_cast<unsigned int>(value);
-    }
-    at = end;
-  };
-  // An offset's text starts at its own + or -; a minus there counts it
-  // from the far edge and negates the number after it.
-  const auto offset = [&](int& field, std::string_view& typed, bool& fromFarEdge) {
-    const char* const sign = at;
-    fromFarEdge = *sign == '-';
-    const char* const end = readNumber(sign + 1, value);
-    if (end == sign + 1) {
+  // Reads the number at start into field, negated when sign is -1, with
+  // its text as typed from at (an offset's own sign included) to its end;
+  // false when there is no number there.
+  const auto read = [&](auto& field, std::string_view& typed, const char* start, std::int64_t sign, std::int64_t low,
+                        std::int64_t high) {
+    std::int64_t value = 0;
+    const char* const end = readNumber(start, value);
+    if (end == start) {
       return false;
     }
-    typed = std::string_view(sign, static_cast<std::size_t>(end - sign));
-    const std::int64_t signedValue = fromFarEdge ? -value : value;
-    if (signedValue < INT_MIN || signedValue > INT_MAX) {
+    typed = std::string_view(at, static_cast<std::size_t>(end - at));
+    value *= sign;
+    if (value < low || value > high) {
       found.unfit = found.unfit.empty() ? typed : found.unfit;
     } else {
-      field = static_cast<int>(signedValue);
+      field = static_cast<std::remove_reference_t<decltype(field)>>(value);
     }
     at = end;
     return true;
   };
+  const auto size = [&](unsigned int& field, std::string_view& typed) {
+    return read(field, typed, at, 1, 0, UINT_MAX);
+  };
+  // An offset starts at its own + or -; a minus counts it from the far
+  // edge and negates the number after it.
+  const auto offset = [&](int& field, std::string_view& typed, bool& fromFarEdge) {
+    fromFarEdge = *at == '-';
+    return read(field, typed, at + 1, fromFarEdge ? -1 : 1, INT_MIN, INT_MAX);
+  };
 
   if (*at != '+' && *at != '-' && *at != 'x') {
-    const char* const end = readNumber(at, value);
-    if (end == at) {
+    if (!size(found.width, found.widthText)) {
       return option;
     }
-    size(found.width, found.widthText, end);
     found.hasWidth = true;
   }
   if (*at == 'x' || *at == 'X') {
     ++at;
-    const char* const end = readNumber(at, value);
-    if (end == at) {
+    if (!size(found.height, found.heightText)) {
       return option;
     }
-    size(found.height, found.heightText, end);
     found.hasHeight = true;
   }
   if (*at == '+' || *at == '-') {

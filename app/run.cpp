@@ -11,12 +11,15 @@ namespace {
 
 // The texture needs an internal format of GL_RED, which fixed-function
 // contexts accept from OpenGL 3.0 on. An older context would show a blank
-// window, so say why and stop instead.
+// window, so say why and stop instead. A driver may answer with no string
+// or an empty one (Mesa's indirect GLX does).
 void requireRedTextures() {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  if (version == nullptr || std::strtol(version, nullptr, 10) < 3) {
-    stopWith("morvane: needs OpenGL 3.0 or later for GL_RED textures, got %s",
-             version == nullptr ? "no version" : version);
+  if (version == nullptr || *version == '\0') {
+    stopWith("morvane: needs OpenGL 3.0 or later for GL_RED textures, but the driver gave no version");
+  }
+  if (std::strtol(version, nullptr, 10) < 3) {
+    stopWith("morvane: needs OpenGL 3.0 or later for GL_RED textures, got %s", version);
   }
 }
 

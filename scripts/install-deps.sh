@@ -17,6 +17,9 @@ run_packages=(cmake ninja-build g++ freeglut3-dev libgl-dev libgl1-mesa-dri)
 test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev jq xvfb libx11-dev libxtst-dev
   libpng-dev libcairo2-dev fonts-dejavu-core libgif-dev clang-format clang-tidy
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user googletest)
+# A light window manager, and wmctrl to drive it as users do, for the
+# end-to-end tests under a real window manager.
+test_packages+=(openbox wmctrl)
 # dpkg-shlibdeps computes the package's dependencies and needs file; git
 # clones the commit to package (and lists the sources to lint); the
 # validators check what is installed and the package.

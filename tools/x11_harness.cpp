@@ -168,15 +168,48 @@ VirtualDisplay::~VirtualDisplay() {
   }
 }
 
-Window findWindowByTitle(Display* display, const std::string& title) {
+namespace {
+
+int quietIoError(Display* /*display*/) { return 0; }
+void stayAlive(Display* /*display*/, void* /*data*/) {}
+
+}  // namespace
+
+void VirtualDisplay::killServer() {
+  if (server <= 0) {
+    return;
+  }
+  kill(server, SIGKILL);
+  int waitStatus = 0;
+  waitpid(server, &waitStatus, 0);
+  server = -1;
+  if (display != nullptr) {
+    // Xlib's I/O error handler would end this process as well: on this
+    // connection the error is expected, so it is met quietly and the
+    // connection closed without exiting.
+    const XIOErrorHandler previous = XSetIOErrorHandler(quietIoError);
+    XSetIOErrorExitHandler(display, stayAlive, nullptr);
+    XNoOp(display);
+    XSync(display, False);
+    XCloseDisplay(display);
+    XSetIOErrorHandler(previous);
+    display = nullptr;
+  }
+}
+
+namespace {
+
+// Searches the windows below parent, each level before the next, so that a
+// program's own window is found inside a window manager's frame too.
+Window findBelow(Display* display, Window parent, const std::string& title) {
   Window root = 0;
-  Window parent = 0;
+  Window parentOfParent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
-  Window found = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+  if (XQueryTree(display, parent, &root, &parentOfParent, &children, &count) == 0) {
     return 0;
   }
+  Window found = 0;
   for (unsigned int n = 0; n < count && found == 0; ++n) {
     char* name = nullptr;
     if (XFetchName(display, children[n], &name) != 0 && name != nullptr) {
@@ -186,10 +219,19 @@ Window findWindowByTitle(Display* display, const std::string& title) {
       XFree(name);
     }
   }
+  for (unsigned int n = 0; n < count && found == 0; ++n) {
+    found = findBelow(display, children[n], title);
+  }
   if (children != nullptr) {
     XFree(children);
   }
   return found;
+}
+
+}  // namespace
+
+Window findWindowByTitle(Display* display, const std::string& title) {
+  return findBelow(display, DefaultRootWindow(display), title);
 }
 
 std::optional<WindowGeometry> windowGeometry(Display* display, Window window) {

@@ -58,6 +58,9 @@ class VirtualDisplay {
   Display* connection() const { return display; }
   // The value of DISPLAY for clients of this server, e.g. ":3".
   const std::string& name() const { return displayName; }
+  // Kills the server at once, as a crash would, and closes the connection
+  // to it (which is then null) without the I/O error ending this process.
+  void killServer();
 
  private:
   pid_t server = -1;

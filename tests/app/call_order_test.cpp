@@ -56,6 +56,7 @@ TEST_F(GlobalSimulation, MainSetsUpTheWindowAndTheTextureThenRunsTheLoop) {
 struct VersionCase {
   std::string version;
   bool accepted;
+  std::string said = "";  // the refusal after "textures", when not ", got " and the version
 };
 
 void PrintTo(const VersionCase& c, std::ostream* out) { *out << '"' << c.version << '"'; }
@@ -63,7 +64,8 @@ void PrintTo(const VersionCase& c, std::ostream* out) { *out << '"' << c.version
 class GlVersion : public GlobalSimulation, public testing::WithParamInterface<VersionCase> {};
 
 // GL_RED as a texture's internal format needs OpenGL 3.0; an older context
-// would show a blank window.
+// would show a blank window. A driver that gives no version at all is named
+// as such rather than quoted as nothing.
 TEST_P(GlVersion, BelowThreeStopsWithOneLineAndStatusOne) {
   std::string program = "morvane";
   char* argv[] = {program.data(), nullptr};
@@ -71,13 +73,15 @@ TEST_P(GlVersion, BelowThreeStopsWithOneLineAndStatusOne) {
   if (GetParam().accepted) {
     EXPECT_EQ(runMorvane(1, argv), 0);
   } else {
+    const std::string said = GetParam().said.empty() ? ", got " + GetParam().version : GetParam().said;
     EXPECT_EXIT(runMorvane(1, argv), testing::ExitedWithCode(1),
-                "^morvane: needs OpenGL 3.0 or later for GL_RED textures, got " + GetParam().version + "\n$");
+                "^morvane: needs OpenGL 3.0 or later for GL_RED textures" + said + "\n$");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, GlVersion,
                          testing::Values(VersionCase{"2.1 Mesa 22.3.6", false}, VersionCase{"1.4", false},
+                                         VersionCase{"", false, ", but the driver gave no version"},
                                          VersionCase{"3.0 Mesa 22.3.6", true},
                                          VersionCase{"4.5 (Compatibility Profile) Mesa 22.3.6", true},
                                          VersionCase{"10.0", true}));

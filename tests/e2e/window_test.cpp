@@ -8,9 +8,13 @@
 #include <X11/Xlib.h>
 #include <sys/wait.h>
 
+#include <X11/Xatom.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +75,12 @@ class MorvaneWindow : public MorvaneOnItsOwnScreen {
   // program ended with status 0 and no sanitizer report.
   void closeAndExpectCleanExit() {
     requestClose(display, window);
+    expectCleanExit();
+  }
+
+  // Checks that the program ends, after a close asked for somehow, with
+  // status 0 and no sanitizer report.
+  void expectCleanExit() {
     const std::optional<int> status = morvane->waitForExit(kChangeSeconds);
     ASSERT_TRUE(status.has_value()) << "still running after the close request";
     const std::string said = readFile(stderrPath);
@@ -324,5 +334,217 @@ TEST_F(MorvaneWindow, ContextOlderThanOpenGlThreeStopsWithOneLineAndStatusOne) {
   EXPECT_EQ(readFile(stderrPath).find("morvane: needs OpenGL 3.0 or later for GL_RED textures, got 2.1"), 0U)
       << readFile(stderrPath);
 }
+
+// The X server dies under the running program (it crashed, or the session
+// ended): Xlib's I/O error handler says so in one line and ends the
+// program with status 1, so it neither spins nor dumps core; in the
+// sanitized build libXext's allocation on that exit path is left out
+// (e2e/sanitizer.supp says why). Three runs, as that report and libXext's
+// line come in some runs only.
+class MorvaneLosingItsServer : public MorvaneWindow, public testing::WithParamInterface<int> {};
+
+TEST_P(MorvaneLosingItsServer, EndsWithStatusOneAndXlibsOneLineWithinASecond) {
+  ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
+  const std::string name = screen.name();
+  const auto killed = std::chrono::steady_clock::now();
+  screen.killServer();
+  display = nullptr;
+  const std::optional<int> status = morvane->waitForExit(kChangeSeconds);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - killed;
+  ASSERT_TRUE(status.has_value()) << "still running after its X server died";
+  EXPECT_LE(took.count(), 1.0);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+  // Xlib's line, and on some runs libXext's from the same exit path
+  // (docs/known-issues.md); nothing of the program's or a sanitizer's.
+  const std::string xlib = "X connection to " + name + " broken (explicit kill or server shutdown).\r\n";
+  const std::string libXext = "Xlib:  extension \"MIT-SHM\" missing on display \"" + name + "\".\n";
+  const std::string said = readFile(stderrPath);
+  EXPECT_TRUE(said == xlib || said == xlib + libXext) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, MorvaneLosingItsServer, testing::Range(1, 4));
+
+// Under openbox, a light window manager from Debian, in the test's own
+// server: it puts the window in a frame with a title bar and acts on what
+// users ask of it through that frame, the keyboard and tools like wmctrl.
+class MorvaneUnderWindowManager : public MorvaneWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MorvaneWindow::SetUp());
+    ASSERT_TRUE(std::filesystem::exists(kOpenbox) && std::filesystem::exists(kWmctrl))
+        << "openbox and wmctrl are needed (Debian packages openbox, wmctrl); scripts/install-deps.sh test installs "
+           "them";
+    // A home of its own, so that no user's openbox settings take part.
+    std::filesystem::create_directories(home);
+    windowManager = std::make_unique<ChildProcess>(
+        std::vector<std::string>{kOpenbox, "--sm-disable"},
+        std::vector<std::string>{"DISPLAY=" + screen.name(), "HOME=" + home, "XDG_CONFIG_HOME=" + home},
+        home + "/openbox.stderr");
+    ASSERT_TRUE(waitFor([&] { return managed() || !windowManager->running(); }, kStartSeconds) && managed())
+        << "openbox did not take over the screen; it said:\n"
+        << readFile(home + "/openbox.stderr");
+  }
+
+  void TearDown() override {
+    MorvaneWindow::TearDown();
+    windowManager.reset();
+    std::filesystem::remove_all(home);
+  }
+
+  // Whether a window manager has announced itself on the root window.
+  bool managed() {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       count == 1;
+    if (data != nullptr) {
+      XFree(data);
+    }
+    return found;
+  }
+
+  // Runs wmctrl on the window with the given arguments after its name.
+  void wmctrl(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {kWmctrl};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    ChildProcess tool(command, {"DISPLAY=" + screen.name()}, "");
+    const std::optional<int> status = tool.waitForExit(kChangeSeconds);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wmctrl failed";
+  }
+
+  bool windowIs(int width, int height) {
+    const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
+    return geometry && geometry->width == width && geometry->height == height;
+  }
+
+  // Checks that the field fills the window at its current size: after the
+  // reset key, the seed block shows where it shows in the 600 × 600 window,
+  // scaled, and no pixel is the blue clear colour or other than the field's
+  // and the overlay's.
+  void expectTheFieldToFill() {
+    const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
+    ASSERT_TRUE(geometry.has_value());
+    const double width = geometry->width;
+    const double height = geometry->height;
+    Box pattern;
+    int strays = 0;
+    const auto filled = [&](const Image& image) {
+      pattern = boxOf(image, isPatternPixel);
+      strays = strayPixels(image);
+      return image.width == geometry->width && image.height == geometry->height && strays == 0 && !pattern.empty() &&
+             pattern.width() < width * 0.4 &&
+             std::abs((pattern.left + pattern.right) / 2.0 - kSeedX * width) < width * 0.02 &&
+             std::abs((pattern.top + pattern.bottom) / 2.0 - kSeedY * height) < height * 0.02;
+    };
+    bool seen = false;
+    for (int attempt = 0; attempt < 5 && !seen; ++attempt) {
+      ASSERT_NO_FATAL_FAILURE(type("i"));
+      seen = waitForFrame(filled, 10.0);
+    }
+    EXPECT_TRUE(seen) << "no frame of the field filling the " << geometry->width << " x " << geometry->height
+                      << " window; last pattern " << pattern << ", " << strays << " stray pixels";
+  }
+
+  // The seed block's centre, as a fraction of the window's width and height.
+  static constexpr double kSeedX = 359.75 / 600;
+  static constexpr double kSeedY = 194.75 / 600;
+  static constexpr const char* kOpenbox = "/usr/bin/openbox";
+  static constexpr const char* kWmctrl = "/usr/bin/wmctrl";
+  std::string home = fileForThisTest(".home");
+  std::unique_ptr<ChildProcess> windowManager;
+};
+
+// Every way of closing through the window manager ends the program with
+// status 0: a click on the title bar's close button, the request a task
+// bar sends (_NET_CLOSE_WINDOW, on which the window manager sends the
+// window WM_DELETE_WINDOW) and wmctrl -c.
+enum class Close { button, netCloseWindow, wmctrl };
+
+class MorvaneClosedThroughTheWindowManager : public MorvaneUnderWindowManager,
+                                             public testing::WithParamInterface<Close> {};
+
+TEST_P(MorvaneClosedThroughTheWindowManager, EndsWithStatusZero) {
+  ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
+  const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
+  ASSERT_TRUE(geometry.has_value());
+  ASSERT_GT(geometry->y, 100) << "the window has no title bar above it";
+  switch (GetParam()) {
+    case Close::button:
+      // Openbox's default theme puts the close button rightmost in the
+      // title bar, 12 pixels square, its centre 10 pixels left of the
+      // window's right edge and 10 above its top.
+      movePointer(display, geometry->x + geometry->width - 10, geometry->y - 10);
+      setButton(display, true);
+      setButton(display, false);
+      break;
+    case Close::netCloseWindow: {
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = window;
+      event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = CurrentTime;
+      event.xclient.data.l[1] = 2;  // from a pager or task bar
+      XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+      XSync(display, False);
+      break;
+    }
+    case Close::wmctrl:
+      ASSERT_NO_FATAL_FAILURE(wmctrl({"-c", "Morvane"}));
+      break;
+  }
+  expectCleanExit();
+}
+
+std::string closeName(const testing::TestParamInfo<Close>& row) {
+  constexpr const char* kNames[] = {"CloseButton", "NetCloseWindow", "Wmctrl"};
+  return kNames[static_cast<int>(row.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MorvaneClosedThroughTheWindowManager,
+                         testing::Values(Close::button, Close::netCloseWindow, Close::wmctrl), closeName);
+
+// Fullscreen and maximised, through wmctrl as a user's shortcut would ask:
+// the field fills the larger window, and restored, the window is 600 × 600
+// again with the field filling it.
+struct StateCase {
+  std::string label;
+  std::string states;  // the _NET_WM_STATE names wmctrl adds and removes
+  bool fullscreen;     // whether the window covers the whole screen, title bar and all
+};
+
+void PrintTo(const StateCase& c, std::ostream* out) { *out << c.label; }
+
+class MorvaneInAWindowManagerState : public MorvaneUnderWindowManager, public testing::WithParamInterface<StateCase> {};
+
+TEST_P(MorvaneInAWindowManagerState, FillsTheWindowWithTheFieldAndRestoresTo600) {
+  const StateCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
+  ASSERT_NO_FATAL_FAILURE(wmctrl({"-r", "Morvane", "-b", "add," + c.states}));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
+        return geometry && geometry->width == 1400 &&
+               (c.fullscreen ? geometry->height == 1400 : geometry->height > 1300 && geometry->height < 1400);
+      },
+      kChangeSeconds))
+      << "the window did not take the screen";
+  ASSERT_NO_FATAL_FAILURE(expectTheFieldToFill());
+
+  ASSERT_NO_FATAL_FAILURE(wmctrl({"-r", "Morvane", "-b", "remove," + c.states}));
+  ASSERT_TRUE(waitFor([&] { return windowIs(600, 600); }, kChangeSeconds)) << "not restored to 600 x 600";
+  ASSERT_NO_FATAL_FAILURE(expectTheFieldToFill());
+  closeAndExpectCleanExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, MorvaneInAWindowManagerState,
+                         testing::Values(StateCase{"Fullscreen", "fullscreen", true},
+                                         StateCase{"Maximised", "maximized_vert,maximized_horz", false}),
+                         [](const testing::TestParamInfo<StateCase>& row) { return row.param.label; });
 
 }  // namespace
