@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app.h"
 #include "geometry.h"
 #include "gl_recorder.h"
-#include "app.h"
 #include "global_simulation.h"
 
 // After GoogleTest, whose own None the X headers' macro would replace.
