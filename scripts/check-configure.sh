@@ -51,6 +51,20 @@ for part in TESTS:GTest:libgtest-dev BENCH:benchmark:libbenchmark-dev TOOLS:PNG:
   fi
 done
 
+# This machine has the cross compiler but no arm64 libraries (those come
+# only inside a Debian root with the architecture added): the toolchain
+# file must not take the build machine's own libraries for them, and the
+# error must name the packages of the target architecture.
+echo "configure: cross-compiling for arm64 without its libraries"
+if cmake -S . -B "$work/arm64" -G Ninja --toolchain "$PWD/cmake/aarch64-linux-gnu.cmake" \
+  -DMORVANE_BUILD_TESTS=OFF -DMORVANE_BUILD_TOOLS=OFF -DMORVANE_BUILD_BENCH=OFF \
+  >"$work/arm64.log" 2>&1; then
+  check "the arm64 configure without arm64 libraries stops" no
+else
+  check "the arm64 configure without arm64 libraries stops, naming the arm64 packages" \
+    "$(contains "$work/arm64.log" "freeglut3-dev:arm64 libgl-dev:arm64 libx11-dev:arm64")"
+fi
+
 echo "configure: each part left out alone"
 for option in TESTS TOOLS BENCH; do
   if cmake -S . -B "$work/off-$option" -G Ninja "-DMORVANE_BUILD_$option=OFF" >"$work/off-$option.log" 2>&1; then
