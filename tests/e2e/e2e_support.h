@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,6 +28,17 @@ inline std::string readFile(const std::string& path) {
   contents << in.rdbuf();
   return contents.str();
 }
+
+// A path the environment variable name gives, or else the build's own.
+inline std::string pathFromEnvironmentOr(const char* name, const char* built) {
+  const char* path = std::getenv(name);
+  return path != nullptr && *path != '\0' ? path : built;
+}
+
+// The program under test: this build's, or the one MORVANE_E2E_BINARY
+// names, such as an installed copy (scripts/test-install.sh) or a command
+// that runs the arm64 package's program under qemu (scripts/test-arm64.sh).
+inline std::string morvaneBinary() { return pathFromEnvironmentOr("MORVANE_E2E_BINARY", MORVANE_BINARY); }
 
 // Whether the test's own X server is there to start morvane in.
 inline testing::AssertionResult screenStarted(const VirtualDisplay& screen) {

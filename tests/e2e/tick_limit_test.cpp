@@ -92,11 +92,14 @@ class TickLimit : public testing::TestWithParam<Case> {
   // Starts morvane with the shim, types the keys once the field shows, and
   // waits for the shim to report the last tick's frame.
   void runUntilShown(const Case& c) {
-    std::vector<std::string> variables = morvaneEnvironment(screen, MORVANE_TICK_LIMIT_SHIM);
+    // The shim is built for the program's architecture: an arm64 program
+    // under qemu takes an arm64 build of it (scripts/test-arm64.sh).
+    std::vector<std::string> variables =
+        morvaneEnvironment(screen, pathFromEnvironmentOr("MORVANE_E2E_TICK_LIMIT_SHIM", MORVANE_TICK_LIMIT_SHIM));
     variables.insert(variables.end(),
                      {"MORVANE_TICK_LIMIT=" + std::to_string(c.ticks),
                       "MORVANE_TICK_RESTARTS=" + std::to_string(c.restarts), "MORVANE_TICK_REPORT=" + reportPath});
-    morvane = std::make_unique<ChildProcess>(std::vector<std::string>{MORVANE_BINARY}, variables, stderrPath);
+    morvane = std::make_unique<ChildProcess>(std::vector<std::string>{morvaneBinary()}, variables, stderrPath);
     ASSERT_TRUE(waitFor([&] { return (window = findWindowByTitle(display, "Morvane")) != 0; }, kWaitSeconds))
         << "no window; morvane said:\n"
         << readFile(stderrPath);

@@ -96,13 +96,6 @@ std::string overlayLine(const Image& image, int line) {
   return mask;
 }
 
-// The program under test: this build's, or the one MORVANE_E2E_BINARY
-// names, such as an installed copy (scripts/test-install.sh).
-std::string morvaneBinary() {
-  const char* path = std::getenv("MORVANE_E2E_BINARY");
-  return path != nullptr && *path != '\0' ? path : MORVANE_BINARY;
-}
-
 class MorvaneWindow : public testing::Test {
  protected:
   void SetUp() override {
