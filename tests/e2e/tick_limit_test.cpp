@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e_support.h"
+#include "grid_matchers.h"
 #include "key_effects.h"
 #include "simulation.h"
 #include "x11_harness.h"
@@ -87,6 +89,7 @@ class TickLimit : public testing::TestWithParam<Case> {
       std::remove(stderrPath.c_str());
     }
     std::remove(reportPath.c_str());
+    std::remove(fieldPath.c_str());
   }
 
   // Starts morvane with the shim, types the keys once the field shows, and
@@ -96,9 +99,9 @@ class TickLimit : public testing::TestWithParam<Case> {
     // under qemu takes an arm64 build of it (scripts/test-arm64.sh).
     std::vector<std::string> variables =
         morvaneEnvironment(screen, pathFromEnvironmentOr("MORVANE_E2E_TICK_LIMIT_SHIM", MORVANE_TICK_LIMIT_SHIM));
-    variables.insert(variables.end(),
-                     {"MORVANE_TICK_LIMIT=" + std::to_string(c.ticks),
-                      "MORVANE_TICK_RESTARTS=" + std::to_string(c.restarts), "MORVANE_TICK_REPORT=" + reportPath});
+    variables.insert(variables.end(), {"MORVANE_TICK_LIMIT=" + std::to_string(c.ticks),
+                                       "MORVANE_TICK_RESTARTS=" + std::to_string(c.restarts),
+                                       "MORVANE_TICK_REPORT=" + reportPath, "MORVANE_TICK_FIELD=" + fieldPath});
     morvane = std::make_unique<ChildProcess>(std::vector<std::string>{morvaneBinary()}, variables, stderrPath);
     ASSERT_TRUE(waitFor([&] { return (window = findWindowByTitle(display, "Morvane")) != 0; }, kWaitSeconds))
         << "no window; morvane said:\n"
@@ -125,6 +128,7 @@ class TickLimit : public testing::TestWithParam<Case> {
   Display* display = nullptr;
   std::string stderrPath = fileForThisTest(".stderr");
   std::string reportPath = fileForThisTest(".report");
+  std::string fieldPath = fileForThisTest(".field");
   std::unique_ptr<ChildProcess> morvane;
   Window window = 0;
 };
@@ -155,6 +159,18 @@ TEST_P(TickLimit, WindowShowsTheModelAfterExactlyTheTicksFromTheLastRestart) {
   const int apartOneEarly = cellsApart(*image, model);
   runTicks(model, 1);
   EXPECT_EQ(cellsApart(*image, model), 0) << c;
+  // The field the program drew, as it uploaded it, is the core's own, bit
+  // for bit; the picture alone could not tell a difference in the last
+  // bits of v.
+  const std::string field = readFile(fieldPath);
+  std::vector<float> cells(static_cast<std::size_t>(kGridSize) * kGridSize);
+  ASSERT_EQ(field.size(), sizeof(float) * cells.size()) << "the shim wrote no whole field";
+  std::memcpy(cells.data(), field.data(), field.size());
+  std::vector<float*> rows;
+  for (std::size_t i = 0; i < kGridSize; ++i) {
+    rows.push_back(cells.data() + i * kGridSize);
+  }
+  EXPECT_TRUE(gridMatches(model, rows.data(), [&](int i, int j) { return model.v[i][j]; })) << c;
   runTicks(model, 1);
   const int apartOneLate = cellsApart(*image, model);
   // The ticks are few enough for one tick more or less to show, so the
