@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Tests the arm64 package without touching this machine's own packages. In
+# a Debian 12 root with the arm64 architecture added (made once with
+# mmdebstrap and kept between runs), from a clone of the last commit:
+# - scripts/package.sh arm64 cross-builds morvane_<version>_arm64.deb,
+#   lintian checks it, and apt installs it in the root;
+# - the installed /usr/bin/morvane runs under qemu-aarch64 in the root with
+#   the root's arm64 libraries alone, driven by this build's end-to-end
+#   tests on their own Xvfb displays: the window opens at 600 x 600, keys
+#   change the overlay's rates, a drag clears a band, the window manager's
+#   close ends it with status 0, and after an exact number of ticks the
+#   field it uploads is the core's own run of those ticks, bit for bit.
+# The tests kill the emulated program with SIGKILL when it overstays, since
+# a hung emulated program may ignore SIGTERM. Every mount made is undone on
+# the way out, failed or not.
+#   scripts/test-arm64.sh
+# MORVANE_ROOT_CACHE names the folder the root is kept in (default
+# /var/cache/morvane/roots); delete the root there to make it afresh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib/checks.sh
+source scripts/lib/checks.sh
+# shellcheck source=scripts/lib/quietly.sh
+source scripts/lib/quietly.sh
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "error: making the Debian root and running programs in it (chroot, mount) needs root" >&2
+  exit 1
+fi
+scripts/install-deps.sh test
+
+build=build/release
+echo "== arm64: the end-to-end tests of this machine's build ($build)"
+quietly cmake --preset release
+quietly cmake --build --preset release --target window_e2e_test tick_limit_e2e_test
+
+# What the root holds: the build machine's tools and the cross compiler,
+# the arm64 libraries and pkg-config through multiarch, lintian, and
+# qemu-user to run arm64 programs (without qemu-user-binfmt, so nothing is
+# registered with the kernel).
+packages=(cmake ninja-build g++-aarch64-linux-gnu dpkg-dev file git lintian qemu-user
+  freeglut3-dev:arm64 libgl-dev:arm64 libx11-dev:arm64 pkgconf:arm64 libgl1-mesa-dri:arm64)
+cache=${MORVANE_ROOT_CACHE:-/var/cache/morvane/roots}
+root=$cache/bookworm-arm64-$(printf '%s\n' "${packages[@]}" | sha256sum | cut -c1-12)
+if [[ ! -d $root ]]; then
+  echo "== arm64: making the Debian 12 root with arm64 added ($root)"
+  mkdir -p "$cache"
+  making=$(mktemp -d "$root.making.XXXX")
+  rmdir "$making"
+  packages_list=$(
+    IFS=,
+    echo "${packages[*]}"
+  )
+  if ! quietly mmdebstrap --variant=apt --architectures=amd64,arm64 --include="$packages_list" bookworm "$making"; then
+    rm -rf "$making"
+    exit 1
+  fi
+  mv "$making" "$root"
+else
+  echo "== arm64: reusing the Debian 12 root with arm64 added ($root)"
+fi
+
+work=$(mktemp -d)
+mounted=()
+cleanup() {
+  local status=$? point
+  # Innermost first.
+  for ((n = ${#mounted[@]} - 1; n >= 0; n--)); do
+    point=${mounted[n]}
+    umount -R "$point" || umount -R -l "$point" || status=1
+  done
+  rm -rf "$work" "$root/src" "$root/out"
+  exit "$status"
+}
+trap cleanup EXIT
+mount_in_root() {
+  mkdir -p "$root$2"
+  mount "${@:3}" "$1" "$root$2"
+  mounted+=("$root$2")
+}
+mount_in_root proc /proc -t proc
+mount_in_root /sys /sys --rbind --make-rslave
+mount_in_root /dev /dev --rbind --make-rslave
+# The tests' files (the shim's report and field, morvane's stderr) at the
+# same path inside the root as outside it.
+mkdir -p "$work/tests"
+mount_in_root "$work/tests" "$work/tests" --bind
+in_root() {
+  chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root CI=1 LC_ALL=C.UTF-8 "$@"
+}
+
+echo "== arm64: cloning $(git rev-parse --short HEAD) into the root"
+rm -rf "$root/src" "$root/out"
+git clone --quiet --no-hardlinks "$PWD" "$root/src"
+git -C "$root/src" checkout --quiet --detach "$(git rev-parse HEAD)"
+
+echo "== arm64: scripts/package.sh arm64 in the root"
+in_root git config --global --add safe.directory '*'
+in_root /src/scripts/package.sh arm64 /out | tee "$work/package.log"
+deb=$(tail -n 1 "$work/package.log")
+check "the package is $(basename "$deb"), for arm64" \
+  "$([[ $deb == /out/morvane_*_arm64.deb && $(dpkg-deb -f "$root$deb" Architecture) == arm64 ]] && echo yes || echo no)"
+depends=$(dpkg-deb -f "$root$deb" Depends)
+check "its dependencies are computed from the arm64 libraries: $depends" \
+  "$([[ $depends == *libglut3.12* && $depends == *libc6* && $depends != *cross* ]] && echo yes || echo no)"
+dpkg-deb -x "$root$deb" "$work/unpacked"
+check "its program is an arm64 one, stripped" \
+  "$(file "$work/unpacked/usr/bin/morvane" | grep -q 'ARM aarch64.*, stripped' && echo yes || echo no)"
+in_root lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 && verdict=yes || verdict=no
+grep -v 'running with root privileges' "$work/lintian.log" >&2 || true
+check "lintian finds nothing to report" \
+  "$([[ $verdict == yes && -z $(grep -v 'running with root privileges' "$work/lintian.log") ]] && echo yes || echo no)"
+{ in_root apt-get update -qq && in_root apt-get install -y -qq "$deb"; } >"$work/apt.log" 2>&1 && installed=yes ||
+  installed=no
+[[ $installed == yes ]] || cat "$work/apt.log" >&2
+check "apt installs it in the root" "$installed"
+
+echo "== arm64: the tick-limit shim, cross-built for the program"
+# The same library as tools/ builds for this machine's tests, compiled for
+# arm64 in the root, where the arm64 GL and X11 libraries are.
+shim=/src/build/tick_limit_shim.so
+in_root aarch64-linux-gnu-g++ -std=c++20 -O2 -fPIC -shared -Wall -Wextra -Werror -I/src/app -I/src/simulation \
+  /src/tools/tick_limit_shim.cpp -o "$shim" -lGL -lX11 -ldl
+
+echo "== arm64: the installed morvane under qemu-aarch64, in the root"
+# The command the tests start: qemu-aarch64 in the root runs the program
+# with the root's arm64 loader and libraries ("/" as the target's root).
+cat >"$work/morvane-arm64" <<EOF
+#!/bin/sh
+exec chroot "$root" /usr/bin/qemu-aarch64 -L / /usr/bin/morvane "\$@"
+EOF
+chmod +x "$work/morvane-arm64"
+e2e() {
+  local said
+  if said=$(TEST_TMPDIR=$work/tests/ MORVANE_E2E_BINARY=$work/morvane-arm64 MORVANE_E2E_TICK_LIMIT_SHIM=$shim "$@" 2>&1) &&
+    [[ $said == *"[  PASSED  ]"* && $said != *"[  SKIPPED ]"* ]]; then
+    echo yes
+  else
+    printf '%s\n' "$said" >&2
+    echo no
+  fi
+}
+for test in OpensTitledAtItsPlaceAndSize OverlayFollowsTheBoundKeysOnly DragClearsABandOfThePattern \
+  WindowManagerCloseEndsTheProgramWithStatusZero; do
+  check "under qemu: MorvaneWindow.$test" "$(e2e "$build/tests/window_e2e_test" --gtest_filter="MorvaneWindow.$test")"
+done
+check "under qemu: the field after an exact number of ticks is the core's own, bit for bit" \
+  "$(e2e "$build/tests/tick_limit_e2e_test")"
+
+checks_end "arm64 checks"
