@@ -118,7 +118,7 @@ check "apt installs it in the root" "$installed"
 echo "== arm64: the tick-limit shim, cross-built for the program"
 # The same library as tools/ builds for this machine's tests, compiled for
 # arm64 in the root, where the arm64 GL and X11 libraries are.
-shim=/src/build/tick_limit_shim.so
+shim=/src/tick_limit_shim.so
 in_root aarch64-linux-gnu-g++ -std=c++20 -O2 -fPIC -shared -Wall -Wextra -Werror -I/src/app -I/src/simulation \
   /src/tools/tick_limit_shim.cpp -o "$shim" -lGL -lX11 -ldl
 
