@@ -23,7 +23,7 @@ case "${1:-}" in
 esac
 # Packaging for arm64 on an arm64 machine is the native build.
 if [[ -n $arch && $arch == "$(dpkg --print-architecture)" ]]; then
-  arch= toolchain=
+  arch='' toolchain=''
 fi
 # A directory given is taken from where the script is called.
 output=${1:+$(realpath -m "$1")}

@@ -108,8 +108,9 @@ check "its program is an arm64 one, stripped" \
   "$(file "$work/unpacked/usr/bin/morvane" | grep -q 'ARM aarch64.*, stripped' && echo yes || echo no)"
 in_root lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 && verdict=yes || verdict=no
 grep -v 'running with root privileges' "$work/lintian.log" >&2 || true
+# Silent: not even an informational tag.
 check "lintian finds nothing to report" \
-  "$([[ $verdict == yes && -z $(grep -v 'running with root privileges' "$work/lintian.log") ]] && echo yes || echo no)"
+  "$([[ $verdict == yes ]] && ! grep -qv 'running with root privileges' "$work/lintian.log" && echo yes || echo no)"
 { in_root apt-get update -qq && in_root apt-get install -y -qq "$deb"; } >"$work/apt.log" 2>&1 && installed=yes ||
   installed=no
 [[ $installed == yes ]] || cat "$work/apt.log" >&2
