@@ -60,16 +60,23 @@ else
   echo "== arm64: reusing the Debian 12 root with arm64 added ($root)"
 fi
 
+# Runs a command in the root, with an environment of its own.
+in_root() {
+  chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root CI=1 LC_ALL=C.UTF-8 "$@"
+}
+
 work=$(mktemp -d)
 mounted=()
 cleanup() {
   local status=$? point
+  # The root is kept for the next run as it was made.
+  in_root dpkg --purge morvane >/dev/null 2>&1 || true
   # Innermost first.
   for ((n = ${#mounted[@]} - 1; n >= 0; n--)); do
     point=${mounted[n]}
     umount -R "$point" || umount -R -l "$point" || status=1
   done
-  rm -rf "$work" "$root/src" "$root/out"
+  rm -rf "$work" "$root$work" "$root/src" "$root/out"
   exit "$status"
 }
 trap cleanup EXIT
@@ -85,9 +92,10 @@ mount_in_root /dev /dev --rbind --make-rslave
 # same path inside the root as outside it.
 mkdir -p "$work/tests"
 mount_in_root "$work/tests" "$work/tests" --bind
-in_root() {
-  chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root CI=1 LC_ALL=C.UTF-8 "$@"
-}
+
+# Left by a run that could not clean up: apt would take this run's package
+# for the same version and keep the old program.
+in_root dpkg --purge morvane >/dev/null 2>&1 || true
 
 echo "== arm64: cloning $(git rev-parse --short HEAD) into the root"
 rm -rf "$root/src" "$root/out"
