@@ -18,8 +18,9 @@ run_packages=(cmake ninja-build g++ freeglut3-dev libgl-dev libgl1-mesa-dri)
 # cairo and the DejaVu font draw the pattern map; giflib writes the
 # animation; jq reads the benchmark's JSON. The aarch64 cross compiler,
 # qemu-user and the GoogleTest sources build and run the core's tests for
-# 64-bit ARM (scripts/cross-test.sh). mmdebstrap makes the Debian root the
-# arm64 package is tested in (scripts/test-arm64.sh).
+# 64-bit ARM (scripts/cross-test.sh). mmdebstrap makes the Debian roots
+# that the tests run in for other releases and architectures
+# (scripts/lib/debian-root.sh).
 test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev jq xvfb libx11-dev libxtst-dev
   libpng-dev libcairo2-dev fonts-dejavu-core libgif-dev clang-format clang-tidy
   g++-aarch64-linux-gnu qemu-user googletest mmdebstrap)
