@@ -14,8 +14,8 @@
 # a hung emulated program may ignore SIGTERM. Every mount made is undone on
 # the way out, failed or not.
 #   scripts/test-arm64.sh
-# MORVANE_ROOT_CACHE names the folder the root is kept in (default
-# /var/cache/morvane/roots); delete the root there to make it afresh.
+# The root is made once and kept (scripts/lib/debian-root.sh says where
+# and for how long); each run unpacks it afresh and removes it afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/lib/checks.sh
@@ -40,71 +40,30 @@ quietly cmake --build --preset release --target window_e2e_test tick_limit_e2e_t
 # registered with the kernel).
 packages=(cmake ninja-build g++-aarch64-linux-gnu dpkg-dev file git lintian qemu-user
   freeglut3-dev:arm64 libgl-dev:arm64 libx11-dev:arm64 pkgconf:arm64 libgl1-mesa-dri:arm64)
-cache=${MORVANE_ROOT_CACHE:-/var/cache/morvane/roots}
-root=$cache/bookworm-arm64-$(printf '%s\n' "${packages[@]}" | sha256sum | cut -c1-12)
-if [[ ! -d $root ]]; then
-  echo "== arm64: making the Debian 12 root with arm64 added ($root)"
-  mkdir -p "$cache"
-  making=$(mktemp -d "$root.making.XXXX")
-  rmdir "$making"
-  packages_list=$(
-    IFS=,
-    echo "${packages[*]}"
-  )
-  if ! quietly mmdebstrap --variant=apt --architectures=amd64,arm64 --include="$packages_list" bookworm "$making"; then
-    rm -rf "$making"
-    exit 1
-  fi
-  mv "$making" "$root"
-else
-  echo "== arm64: reusing the Debian 12 root with arm64 added ($root)"
-fi
-
-# Runs a command in the root, with an environment of its own.
-in_root() {
-  chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root CI=1 LC_ALL=C.UTF-8 "$@"
-}
-
+# shellcheck source=scripts/lib/debian-root.sh
+source scripts/lib/debian-root.sh
+# The root apart from the work folder: the folder goes first at the end,
+# while the root's mounts are still there.
 work=$(mktemp -d)
-mounted=()
-cleanup() {
-  local status=$? point
-  # The root is kept for the next run as it was made.
-  in_root dpkg --purge morvane >/dev/null 2>&1 || true
-  # Innermost first.
-  for ((n = ${#mounted[@]} - 1; n >= 0; n--)); do
-    point=${mounted[n]}
-    umount -R "$point" || umount -R -l "$point" || status=1
-  done
-  rm -rf "$work" "$root$work" "$root/src" "$root/out"
-  exit "$status"
-}
-trap cleanup EXIT
-mount_in_root() {
-  mkdir -p "$root$2"
-  mount "${@:3}" "$1" "$root$2"
-  mounted+=("$root$2")
-}
-mount_in_root proc /proc -t proc
-mount_in_root /sys /sys --rbind --make-rslave
-mount_in_root /dev /dev --rbind --make-rslave
+debian_root_at_exit "rm -rf '$work'"
+root=$(mktemp -d)
+echo "== arm64: a Debian 12 root with arm64 added ($root)"
+debian_root_create "$root" bookworm amd64,arm64 "$(
+  IFS=,
+  echo "${packages[*]}"
+)"
+debian_root_mount "$root"
 # The tests' files (the shim's report and field, morvane's stderr) at the
-# same path inside the root as outside it.
-mkdir -p "$work/tests"
-mount_in_root "$work/tests" "$work/tests" --bind
-
-# Left by a run that could not clean up: apt would take this run's package
-# for the same version and keep the old program.
-in_root dpkg --purge morvane >/dev/null 2>&1 || true
-
-echo "== arm64: cloning $(git rev-parse --short HEAD) into the root"
-rm -rf "$root/src" "$root/out"
-git clone --quiet --no-hardlinks "$PWD" "$root/src"
-git -C "$root/src" checkout --quiet --detach "$(git rev-parse HEAD)"
+# same path inside the root as outside it. debian_root_remove undoes this
+# mount with the others.
+mkdir -p "$work/tests" "$root$work/tests"
+mount --bind "$work/tests" "$root$work/tests"
+in_root() { debian_root_run "$root" "$@"; }
+debian_root_clone "$root" /src
 
 echo "== arm64: scripts/package.sh arm64 in the root"
 in_root git config --global --add safe.directory '*'
-in_root /src/scripts/package.sh arm64 /out | tee "$work/package.log"
+in_root -C /src scripts/package.sh arm64 /out | tee "$work/package.log"
 deb=$(tail -n 1 "$work/package.log")
 check "the package is $(basename "$deb"), for arm64" \
   "$([[ $deb == /out/morvane_*_arm64.deb && $(dpkg-deb -f "$root$deb" Architecture) == arm64 ]] && echo yes || echo no)"
