@@ -13,7 +13,7 @@
 # The tests kill the emulated program with SIGKILL when it overstays, since
 # a hung emulated program may ignore SIGTERM. Every mount made is undone on
 # the way out, failed or not.
-#   scripts/test-arm64.sh
+#   scripts/test-arm64.sh      (leaves the package it tested in build/arm64/)
 # The root is made once and kept (scripts/lib/debian-root.sh says where
 # and for how long); each run unpacks it afresh and removes it afterwards.
 set -euo pipefail
@@ -70,6 +70,9 @@ check "the package is $(basename "$deb"), for arm64" \
 depends=$(dpkg-deb -f "$root$deb" Depends)
 check "its dependencies are computed from the arm64 libraries: $depends" \
   "$([[ $depends == *libglut3.12* && $depends == *libc6* && $depends != *cross* ]] && echo yes || echo no)"
+# Kept for installing on a device.
+mkdir -p build/arm64
+cp "$root$deb" build/arm64/
 dpkg-deb -x "$root$deb" "$work/unpacked"
 check "its program is an arm64 one, stripped" \
   "$(file "$work/unpacked/usr/bin/morvane" | grep -q 'ARM aarch64.*, stripped' && echo yes || echo no)"
