@@ -39,6 +39,19 @@ STUB
 chmod +x "$work/bin/"*
 
 failures=0
+# verdict NAME OUTPUT [PROBLEM...]: ok without problems; otherwise the
+# problems and what the script said.
+verdict() {
+  local name=$1 out=$2
+  shift 2
+  if [[ $# -eq 0 ]]; then
+    echo "ok: $name"
+  else
+    echo "FAILED: $name: $*; it said:" >&2
+    cat "$out" >&2
+    failures=$((failures + 1))
+  fi
+}
 # case NAME TERMINAL(yes|no) CI ANSWER EXPECT(installed|refused) ASKED(yes|no)
 case_() {
   local name=$1 terminal=$2 ci=$3 answer=$4 expect=$5 asked=$6
@@ -66,13 +79,7 @@ case_() {
     grep -q 'install' "$log" && problems+=("apt-get install was called")
     grep -q 'apt-get install' "$out" || problems+=("the command to install by hand was not given")
   fi
-  if [[ ${#problems[@]} -eq 0 ]]; then
-    echo "ok: $name"
-  else
-    echo "FAILED: $name: ${problems[*]}; it said:" >&2
-    cat "$out" >&2
-    failures=$((failures + 1))
-  fi
+  verdict "$name" "$out" "${problems[@]}"
 }
 
 case_ no-terminal no "" "" installed no
@@ -104,13 +111,7 @@ arch_case() {
   for package in "$@"; do
     [[ $installed == *" $package "* ]] || problems+=("$package not installed")
   done
-  if [[ ${#problems[@]} -eq 0 ]]; then
-    echo "ok: $name"
-  else
-    echo "FAILED: $name: ${problems[*]}; it said:" >&2
-    cat "$out" >&2
-    failures=$((failures + 1))
-  fi
+  verdict "$name" "$out" "${problems[@]}"
 }
 
 arch_case arm64-added "package arm64" "i386 arm64" 0 cmake g++-aarch64-linux-gnu freeglut3-dev:arm64 \
