@@ -40,6 +40,8 @@ quietly cmake --build --preset release --target window_e2e_test tick_limit_e2e_t
 # registered with the kernel).
 packages=(cmake ninja-build g++-aarch64-linux-gnu dpkg-dev file git lintian qemu-user
   freeglut3-dev:arm64 libgl-dev:arm64 libx11-dev:arm64 pkgconf:arm64 libgl1-mesa-dri:arm64)
+# This machine's architectures, which must stay as they are.
+host_arches=$(dpkg --print-architecture && dpkg --print-foreign-architectures)
 # shellcheck source=scripts/lib/debian-root.sh
 source scripts/lib/debian-root.sh
 # The root apart from the work folder: the folder goes first at the end,
@@ -117,5 +119,8 @@ for test in OpensTitledAtItsPlaceAndSize OverlayFollowsTheBoundKeysOnly DragClea
 done
 check "under qemu: the field after an exact number of ticks is the core's own, bit for bit" \
   "$(e2e "$build/tests/tick_limit_e2e_test")"
+
+check "this machine's dpkg architectures are as they were (${host_arches//$'\n'/ })" \
+  "$([[ $(dpkg --print-architecture && dpkg --print-foreign-architectures) == "$host_arches" ]] && echo yes || echo no)"
 
 checks_end "arm64 checks"
