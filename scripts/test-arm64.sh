@@ -96,11 +96,20 @@ in_root aarch64-linux-gnu-g++ -std=c++20 -O2 -fPIC -shared -Wall -Wextra -Werror
   /src/tools/tick_limit_shim.cpp -o "$shim" -lGL -lX11 -ldl
 
 echo "== arm64: the installed morvane under qemu-aarch64, in the root"
-# The command the tests start: qemu-aarch64 in the root runs the program
-# with the root's arm64 loader and libraries ("/" as the target's root).
+# The command the tests start runs the program in the root with the
+# emulator line the toolchain file gives there, where the arm64 C library
+# is installed through multiarch: qemu-aarch64 with the root's arm64
+# loader and libraries alone.
+cat >"$root/src/emulator.cmake" <<'EOF'
+include(/src/cmake/aarch64-linux-gnu.cmake)
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " line)
+message("${line}")
+EOF
+emulator=$(in_root cmake -P /src/emulator.cmake 2>&1)
+echo "emulator: $emulator"
 cat >"$work/morvane-arm64" <<EOF
 #!/bin/sh
-exec chroot "$root" /usr/bin/qemu-aarch64 -L / /usr/bin/morvane "\$@"
+exec chroot "$root" $emulator /usr/bin/morvane "\$@"
 EOF
 chmod +x "$work/morvane-arm64"
 e2e() {
