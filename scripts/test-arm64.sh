@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tests the arm64 package without touching this machine's own packages. In
-# a Debian 12 root with the arm64 architecture added (made once with
-# mmdebstrap and kept between runs), from a clone of the last commit:
+# a Debian 12 root with the arm64 architecture added, from a clone of the
+# last commit:
 # - scripts/package.sh arm64 cross-builds morvane_<version>_arm64.deb,
 #   lintian checks it, and apt installs it in the root;
 # - the installed /usr/bin/morvane runs under qemu-aarch64 in the root with
@@ -112,10 +112,11 @@ cat >"$work/morvane-arm64" <<EOF
 exec chroot "$root" $emulator /usr/bin/morvane "\$@"
 EOF
 chmod +x "$work/morvane-arm64"
+# Whether the end-to-end tests given ran, at least one, and passed.
 e2e() {
   local said
   if said=$(TEST_TMPDIR=$work/tests/ MORVANE_E2E_BINARY=$work/morvane-arm64 MORVANE_E2E_TICK_LIMIT_SHIM=$shim "$@" 2>&1) &&
-    [[ $said == *"[  PASSED  ]"* && $said != *"[  SKIPPED ]"* ]]; then
+    [[ $said == *"[  PASSED  ] "[1-9]* && $said != *"[  SKIPPED ]"* ]]; then
     echo yes
   else
     printf '%s\n' "$said" >&2
