@@ -65,6 +65,11 @@ a small seed into mazes, spots, stripes or restless waves. Keys tune the
 four rates of the model and restart the pattern, and dragging the pointer
 wipes patches of the medium clean. An overlay shows the keys and rates.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# CPack asks dpkg for the build machine's architecture; a cross build is
+# packaged for the target the toolchain file names.
+if(CMAKE_CROSSCOMPILING AND DEFINED MORVANE_DEBIAN_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${MORVANE_DEBIAN_ARCH})
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps computes the dependencies from the libraries the binary uses.

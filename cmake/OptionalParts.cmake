@@ -45,6 +45,14 @@ foreach(part TESTS TOOLS BENCH)
   set_property(CACHE MORVANE_BUILD_${part} PROPERTY STRINGS AUTO ON OFF)
 endforeach()
 
+# The libraries named below are the build machine's own packages, or, when
+# cross-compiling, those of the target architecture the toolchain file names
+# (freeglut3-dev:arm64), installed through multiarch.
+set(arch)
+if(CMAKE_CROSSCOMPILING AND DEFINED MORVANE_DEBIAN_ARCH)
+  set(arch ":${MORVANE_DEBIAN_ARCH}")
+endif()
+
 # What the program itself needs; without it nothing can be built. freeglut
 # brings Xlib along; the tests compare the program's -geometry parser with
 # Xlib's, and the tools drive X with it.
@@ -80,7 +88,8 @@ if(WIN32)
 endif()
 find_package(X11 QUIET)
 if(NOT OpenGL_FOUND OR NOT GLUT_FOUND OR NOT X11_FOUND)
-  message(FATAL_ERROR "The simulator needs freeglut, OpenGL and Xlib: install the Debian packages freeglut3-dev libgl-dev libx11-dev")
+  message(FATAL_ERROR "The simulator needs freeglut, OpenGL and Xlib: install the Debian packages "
+                      "freeglut3-dev${arch} libgl-dev${arch} libx11-dev${arch}")
 endif()
 
 # Look for each optional package once, only when some part may want it, and
@@ -94,7 +103,7 @@ set(missing_gif)
 if(NOT MORVANE_BUILD_TESTS STREQUAL "OFF")
   find_package(GTest QUIET)
   if(NOT GTest_FOUND)
-    set(missing_gtest libgtest-dev)
+    set(missing_gtest libgtest-dev${arch})
   endif()
   # The end-to-end tests start their own X servers.
   find_program(MORVANE_XVFB Xvfb)
@@ -105,18 +114,18 @@ endif()
 if(NOT MORVANE_BUILD_BENCH STREQUAL "OFF")
   find_package(benchmark QUIET)
   if(NOT benchmark_FOUND)
-    set(missing_benchmark libbenchmark-dev)
+    set(missing_benchmark libbenchmark-dev${arch})
   endif()
 endif()
 if(NOT (MORVANE_BUILD_TESTS STREQUAL "OFF" AND MORVANE_BUILD_TOOLS STREQUAL "OFF"))
   # The X11 harness (tests and screenshot tool) and the pattern map (the
   # tool and its tests).
   if(NOT X11_Xtst_FOUND)
-    list(APPEND missing_x11 libxtst-dev)
+    list(APPEND missing_x11 libxtst-dev${arch})
   endif()
   find_package(PNG QUIET)
   if(NOT PNG_FOUND)
-    list(APPEND missing_x11 libpng-dev)
+    list(APPEND missing_x11 libpng-dev${arch})
   endif()
   find_package(PkgConfig QUIET)
   if(PkgConfig_FOUND)
@@ -127,12 +136,12 @@ if(NOT (MORVANE_BUILD_TESTS STREQUAL "OFF" AND MORVANE_BUILD_TOOLS STREQUAL "OFF
     list(APPEND missing_cairo pkg-config)
   endif()
   if(NOT CAIRO_FOUND OR NOT FONTCONFIG_FOUND)
-    list(APPEND missing_cairo libcairo2-dev)
+    list(APPEND missing_cairo libcairo2-dev${arch})
   endif()
   # The animation (the tool and its tests).
   find_package(GIF QUIET)
   if(NOT GIF_FOUND)
-    set(missing_gif libgif-dev)
+    set(missing_gif libgif-dev${arch})
   endif()
   find_package(Threads REQUIRED)
 endif()

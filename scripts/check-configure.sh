@@ -51,6 +51,27 @@ for part in TESTS:GTest:libgtest-dev BENCH:benchmark:libbenchmark-dev TOOLS:PNG:
   fi
 done
 
+# The toolchain file for arm64 must find the arm64 libraries where they are
+# installed (on an arm64 machine, or through multiarch in a Debian root),
+# and nothing where they are not, as on an amd64 machine with only the
+# cross compiler: it must not take the build machine's own libraries for
+# them, and the error must name the packages of the target architecture.
+echo "configure: cross-compiling for arm64"
+arm64_configure() {
+  cmake -S . -B "$work/arm64" -G Ninja --toolchain "$PWD/cmake/aarch64-linux-gnu.cmake" \
+    -DMORVANE_BUILD_TESTS=OFF -DMORVANE_BUILD_TOOLS=OFF -DMORVANE_BUILD_BENCH=OFF >"$work/arm64.log" 2>&1
+}
+if [[ $(dpkg-query -W -f='${Status}' freeglut3-dev:arm64 2>/dev/null) == "install ok installed" ]]; then
+  arm64_configure && configured=yes || configured=no
+  [[ $configured == yes ]] || cat "$work/arm64.log" >&2
+  check "the arm64 configure finds the arm64 libraries installed here" "$configured"
+elif arm64_configure; then
+  check "the arm64 configure without arm64 libraries stops" no
+else
+  check "the arm64 configure without arm64 libraries stops, naming the arm64 packages" \
+    "$(contains "$work/arm64.log" "freeglut3-dev:arm64 libgl-dev:arm64 libx11-dev:arm64")"
+fi
+
 echo "configure: each part left out alone"
 for option in TESTS TOOLS BENCH; do
   if cmake -S . -B "$work/off-$option" -G Ninja "-DMORVANE_BUILD_$option=OFF" >"$work/off-$option.log" 2>&1; then

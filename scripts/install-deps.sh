@@ -7,16 +7,25 @@
 #   scripts/install-deps.sh package  that, plus what making the Debian package needs
 #   scripts/install-deps.sh windows  what building the Windows packages and testing them under Wine needs
 #   scripts/install-deps.sh test   all of it, plus what the tests, tools, benchmarks and checks need
+# A Debian architecture after run or package (scripts/install-deps.sh
+# package arm64) asks for the cross compiler and the target's libraries
+# instead, through multiarch: the architecture must have been added to dpkg
+# first, which this script never does (scripts/test-arm64.sh does it in a
+# Debian root of its own). The build machine's own architecture is the
+# native case.
 set -euo pipefail
 
 run_packages=(cmake ninja-build g++ freeglut3-dev libgl-dev libgl1-mesa-dri)
 # cairo and the DejaVu font draw the pattern map; giflib writes the
 # animation; jq reads the benchmark's JSON. The cross compilers, qemu-user
 # and the GoogleTest sources build and run the core's tests for aarch64,
-# armhf, i386 and s390x (scripts/cross-test.sh).
+# armhf, i386 and s390x (scripts/cross-test.sh). mmdebstrap makes the
+# Debian roots that the tests run in for other releases and architectures
+# (scripts/lib/debian-root.sh).
 test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev jq xvfb libx11-dev libxtst-dev
   libpng-dev libcairo2-dev fonts-dejavu-core libgif-dev clang-format clang-tidy
-  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user googletest)
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user googletest
+  mmdebstrap)
 # A light window manager, and wmctrl to drive it as users do, for the
 # end-to-end tests under a real window manager.
 test_packages+=(openbox wmctrl)
@@ -32,6 +41,34 @@ validator_packages=(desktop-file-utils appstream lintian man-db)
 windows_packages=(cmake ninja-build git dpkg-dev g++-mingw-w64-x86-64-posix icoutils nsis wine wine64 xvfb
   googletest unzip)
 
+arch=${2:-}
+if [[ -n $arch && $arch == "$(dpkg --print-architecture)" ]]; then
+  arch=
+fi
+case "$arch" in
+  "") ;;
+  arm64) cross_compiler=g++-aarch64-linux-gnu ;;
+  *)
+    echo "error: no cross build for the architecture '$arch'; known: arm64" >&2
+    exit 2
+    ;;
+esac
+if [[ -n $arch ]]; then
+  if [[ ${1:-} != run && ${1:-} != package ]]; then
+    echo "usage: $0 run|package [ARCHITECTURE]   (the tests run on the build machine's own architecture)" >&2
+    exit 2
+  fi
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    echo "error: dpkg has no $arch architecture here, so the $arch libraries cannot be installed." >&2
+    echo "Build in a Debian root with it added (scripts/test-arm64.sh makes one), or on a $arch machine." >&2
+    exit 1
+  fi
+  # The build machine's tools, the cross compiler, and the libraries and
+  # pkg-config of the target.
+  run_packages=(cmake ninja-build "$cross_compiler" freeglut3-dev:"$arch" libgl-dev:"$arch" libx11-dev:"$arch"
+    pkgconf:"$arch")
+fi
+
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
   package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
@@ -39,7 +76,7 @@ case "${1:-}" in
   test) wanted=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" "${validator_packages[@]}"
     "${windows_packages[@]}") ;;
   *)
-    echo "usage: $0 run|package|windows|test" >&2
+    echo "usage: $0 run|package|windows|test [ARCHITECTURE]" >&2
     exit 2
     ;;
 esac

@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the last commit from a fresh clone, with
 # CPack's DEB generator, and prints the path of the .deb as its last line:
-#   scripts/package.sh [OUTPUT-DIRECTORY]     (default build/package)
+#   scripts/package.sh [TARGET] [OUTPUT-DIRECTORY]     (default build/package)
+# TARGET is none for this machine's own architecture, or arm64 for 64-bit
+# ARM (Raspberry Pi OS, Debian arm64), cross-built with
+# cmake/aarch64-linux-gnu.cmake against the arm64 libraries installed
+# through multiarch (in a Debian root with the architecture added, as
+# scripts/test-arm64.sh makes one).
 # The program is compiled optimised, with the hardening flags Debian builds
-# its own packages with (dpkg-buildflags), and stripped; dpkg-shlibdeps
-# computes the dependencies. Install it with
+# its own packages with for the target (dpkg-buildflags), and stripped;
+# dpkg-shlibdeps computes the dependencies from the target's libraries.
+# Install it with
 #   sudo apt-get install ./build/package/morvane_*.deb
 #   scripts/package.sh windows [OUTPUT-DIRECTORY]
 # builds the Windows installer and ZIP instead (scripts/package-windows.sh).
 set -euo pipefail
+arch=
+toolchain=
 case "${1:-}" in
   windows)
     shift
     exec "$(dirname "$0")/package-windows.sh" "$@"
     ;;
+  arm64)
+    arch=$1 toolchain=cmake/aarch64-linux-gnu.cmake
+    shift
+    ;;
 esac
+# Packaging for arm64 on an arm64 machine is the native build.
+if [[ -n $arch && $arch == "$(dpkg --print-architecture)" ]]; then
+  arch='' toolchain=''
+fi
 # A directory given is taken from where the script is called.
 output=${1:+$(realpath -m "$1")}
 cd "$(dirname "$0")/.."
@@ -22,7 +38,7 @@ output=${output:-$PWD/build/package}
 # shellcheck source=scripts/lib/quietly.sh
 source scripts/lib/quietly.sh
 
-scripts/install-deps.sh package
+scripts/install-deps.sh package ${arch:+"$arch"}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,17 +51,22 @@ echo "== package: cloning $(git rev-parse --short HEAD) into a fresh directory"
 git clone --quiet --no-hardlinks "$PWD" "$work/source"
 git -C "$work/source" checkout --quiet --detach "$(git rev-parse HEAD)"
 
-echo "== package: configuring the program alone, optimised"
+echo "== package: configuring the program alone, optimised${arch:+, for $arch}"
 cd "$work/source"
 # Debian's hardening flags: stack protector, fortified functions, a
 # read-only relocation table bound at load. None changes the model's
 # floating-point arithmetic; the build's -O3 and -ffp-contract=off follow
 # them on the command line.
+# For another architecture, DEB_HOST_ARCH gives its flags here, and makes
+# dpkg-shlibdeps (which CPack runs) read the dependencies of its libraries.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+if [[ -n $arch ]]; then
+  export DEB_HOST_ARCH=$arch
+fi
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CXXFLAGS LDFLAGS
-quietly cmake --preset program
+quietly cmake --preset program ${toolchain:+--toolchain "$PWD/$toolchain"}
 
 echo "== package: building"
 # Everything the program configuration holds: the program, and the

@@ -11,12 +11,18 @@
 //   ticks happen does not change what they compute, and the pictures take a
 //   fraction of the time;
 // - the first frame swapped after the last tick is reported once it has
-//   reached the X server, so a picture taken after the report shows it.
+//   reached the X server, so a picture taken after the report shows it;
+// - on request, the field that frame uploads (glTexImage2D) is written out
+//   as it is, so that the model's state can be compared bit for bit with
+//   the core's own run, also from a program built for another processor.
 // The program itself is not changed. tools/screenshot.cpp starts it.
 //   MORVANE_TICK_LIMIT     ticks to run after the awaited restart (at least 1)
 //   MORVANE_TICK_RESTARTS  restarts before the count starts (default 0)
 //   MORVANE_TICK_REPORT    file that receives "tick N" after each counted
 //                          tick and "shown N" once the last one is on screen
+//   MORVANE_TICK_FIELD     file that receives that frame's v, if set: the
+//                          texture's 32-bit floats in the order uploaded,
+//                          written before "shown" is reported
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -38,6 +44,7 @@ using KeyboardCallback = void (*)(unsigned char, int, int);
 using TimerFunc = void (*)(unsigned int, TimerCallback, int);
 using KeyboardFunc = void (*)(KeyboardCallback);
 using SwapFunc = void (*)();
+using TexImageFunc = void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
 
 // Re-arming after 0 ms would let freeglut run the new timer within the same
 // pass over its timers, ticking again before the frame is drawn.
@@ -73,6 +80,8 @@ struct Limit {
   long counted = 0;
   bool stopped = false;  // the last tick has run; the timer stays unarmed
   bool shown = false;    // its frame has been reported
+  const char* fieldPath = std::getenv("MORVANE_TICK_FIELD");
+  bool fieldWritten = false;
   TimerCallback timer = nullptr;
   KeyboardCallback keyboard = nullptr;
 
@@ -155,6 +164,25 @@ extern "C" void glutKeyboardFunc(KeyboardCallback callback) {
   static const auto forward = real<KeyboardFunc>("glutKeyboardFunc");
   limit().keyboard = callback;
   forward(callback == nullptr ? nullptr : watchedKey);
+}
+
+// The first upload after the last tick is the field the model stopped at.
+extern "C" void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                             GLint border, GLenum format, GLenum type, const void* pixels) {
+  static const auto forward = real<TexImageFunc>("glTexImage2D");
+  Limit& l = limit();
+  if (l.stopped && l.fieldPath != nullptr && !l.fieldWritten) {
+    if (format != GL_RED || type != GL_FLOAT || width <= 0 || height <= 0) {
+      fail("the field is uploaded as something other than one red float a cell");
+    }
+    const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(float);
+    std::FILE* out = std::fopen(l.fieldPath, "wb");
+    if (out == nullptr || std::fwrite(pixels, 1, bytes, out) != bytes || std::fclose(out) != 0) {
+      fail(std::string("cannot write ") + l.fieldPath);
+    }
+    l.fieldWritten = true;
+  }
+  forward(target, level, internalFormat, width, height, border, format, type, pixels);
 }
 
 // Every display after the last tick draws its state. The first one's

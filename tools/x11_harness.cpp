@@ -74,9 +74,13 @@ pid_t spawn(std::vector<std::string> argv, std::vector<std::string> environment,
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     const int nullFd = open("/dev/null", O_RDWR);
     const int errorFd = open(errorPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(nullFd, STDIN_FILENO);
-    dup2(nullFd, STDOUT_FILENO);
-    dup2(errorFd, STDERR_FILENO);
+    // A program whose output cannot go where it was sent (a standard error
+    // file in a missing directory, say) is not run: it would write into the
+    // caller's own output, and its errors would be lost.
+    if (nullFd < 0 || errorFd < 0 || dup2(nullFd, STDIN_FILENO) < 0 || dup2(nullFd, STDOUT_FILENO) < 0 ||
+        dup2(errorFd, STDERR_FILENO) < 0) {
+      _exit(ChildProcess::kRedirectionFailed);
+    }
     for (int fd = 3; fd < 1024; ++fd) {
       if (fd != keepFd) {
         close(fd);

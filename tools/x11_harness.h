@@ -22,6 +22,9 @@ bool waitFor(const std::function<bool()>& condition, double timeoutSeconds, doub
 // written to a file. Killed and reaped on destruction if still running.
 class ChildProcess {
  public:
+  // The exit status of a child whose standard streams could not be set up
+  // (its standard error file could not be opened): it runs nothing.
+  static constexpr int kRedirectionFailed = 126;
   // Runs argv[0] with argv, the current environment and the given
   // NAME=VALUE additions (which override).
   ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,

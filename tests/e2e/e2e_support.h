@@ -32,6 +32,12 @@ inline std::string readFile(const std::string& path) {
   return contents.str();
 }
 
+// A path the environment variable name gives, or else the build's own.
+inline std::string pathFromEnvironmentOr(const char* name, const char* built) {
+  const char* path = std::getenv(name);
+  return path != nullptr && *path != '\0' ? path : built;
+}
+
 // Whether the test's own X server is there to start morvane in.
 inline testing::AssertionResult screenStarted(const VirtualDisplay& screen) {
   if (screen.connection() != nullptr) {
@@ -64,11 +70,9 @@ inline std::vector<std::string> morvaneEnvironment(const VirtualDisplay& screen,
 // Windows tests start morvane.exe under Wine and use only what comes above.
 #ifdef MORVANE_BINARY
 // The program under test: this build's, or the one MORVANE_E2E_BINARY
-// names, such as an installed copy (scripts/test-install.sh).
-inline std::string morvaneBinary() {
-  const char* path = std::getenv("MORVANE_E2E_BINARY");
-  return path != nullptr && *path != '\0' ? path : MORVANE_BINARY;
-}
+// names, such as an installed copy (scripts/test-install.sh) or a command
+// that runs the arm64 package's program under qemu (scripts/test-arm64.sh).
+inline std::string morvaneBinary() { return pathFromEnvironmentOr("MORVANE_E2E_BINARY", MORVANE_BINARY); }
 
 // The base of every end-to-end fixture: a virtual X server of its own of the
 // given size and a connection to it, and morvane's stderr in a file of the

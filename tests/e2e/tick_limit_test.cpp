@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e_support.h"
+#include "grid_matchers.h"
 #include "key_effects.h"
 #include "shown_v.h"
 #include "simulation.h"
@@ -76,15 +78,18 @@ class TickLimit : public MorvaneOnItsOwnScreen, public testing::WithParamInterfa
   void TearDown() override {
     MorvaneOnItsOwnScreen::TearDown();
     std::remove(reportPath.c_str());
+    std::remove(fieldPath.c_str());
   }
 
   // Starts morvane with the shim, types the keys once the field shows, and
   // waits for the shim to report the last tick's frame.
   void runUntilShown(const Case& c) {
+    // The shim is built for the program's architecture: an arm64 program
+    // under qemu takes an arm64 build of it (scripts/test-arm64.sh).
     ASSERT_NO_FATAL_FAILURE(
         launch({"MORVANE_TICK_LIMIT=" + std::to_string(c.ticks), "MORVANE_TICK_RESTARTS=" + std::to_string(c.restarts),
-                "MORVANE_TICK_REPORT=" + reportPath},
-               {}, MORVANE_TICK_LIMIT_SHIM));
+                "MORVANE_TICK_REPORT=" + reportPath, "MORVANE_TICK_FIELD=" + fieldPath},
+               {}, pathFromEnvironmentOr("MORVANE_E2E_TICK_LIMIT_SHIM", MORVANE_TICK_LIMIT_SHIM)));
     ASSERT_TRUE(waitFor([&] { return (window = findWindowByTitle(display, "Morvane")) != 0; }, kWaitSeconds))
         << "no window; morvane said:\n"
         << readFile(stderrPath);
@@ -107,6 +112,7 @@ class TickLimit : public MorvaneOnItsOwnScreen, public testing::WithParamInterfa
   }
 
   std::string reportPath = fileForThisTest(".report");
+  std::string fieldPath = fileForThisTest(".field");
 };
 
 TEST_P(TickLimit, WindowShowsTheModelAfterExactlyTheTicksFromTheLastRestart) {
@@ -135,6 +141,18 @@ TEST_P(TickLimit, WindowShowsTheModelAfterExactlyTheTicksFromTheLastRestart) {
   const int apartOneEarly = cellsApart(*image, model);
   model.advanceTicks(1);
   EXPECT_EQ(cellsApart(*image, model), 0) << c;
+  // The field the program drew, as it uploaded it, is the core's own, bit
+  // for bit; the picture alone could not tell a difference in the last
+  // bits of v.
+  const std::string field = readFile(fieldPath);
+  std::vector<float> cells(static_cast<std::size_t>(kGridSize) * kGridSize);
+  ASSERT_EQ(field.size(), sizeof(float) * cells.size()) << "the shim wrote no whole field";
+  std::memcpy(cells.data(), field.data(), field.size());
+  std::vector<float*> rows;
+  for (std::size_t i = 0; i < kGridSize; ++i) {
+    rows.push_back(cells.data() + i * kGridSize);
+  }
+  EXPECT_TRUE(gridMatches(model, rows.data(), [&](int i, int j) { return model.v[i][j]; })) << c;
   model.advanceTicks(1);
   const int apartOneLate = cellsApart(*image, model);
   // The ticks are few enough for one tick more or less to show, so the
