@@ -2,8 +2,8 @@
 // picks, against the plainly written reference, bit for bit on all four
 // grids, by the plain path and by the guarded path for tiny values of v.
 // Grid sizes from 3 up give every remainder of a row and of its interior
-// for the 4- and 8-cell groups, interiors narrower than one group, and the
-// real size;
+// for the 4-, 8- and 16-cell groups, interiors narrower than one group, and
+// the real size;
 // the cells start random everywhere, the outer ring included, so the cells
 // next to it read non-zero neighbours.
 #include <gtest/gtest.h>
@@ -154,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
     SizesAndTails, EveryKernel,
     testing::Combine(testing::ValuesIn(supportedVariants()),
                      testing::Values(Guarding::kNoRow, Guarding::kEveryOtherRow, Guarding::kRowsInRuns),
-                     testing::Values(3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 35, kGridSize)),
+                     testing::Values(3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 35, kGridSize,
+                                     // with those above, every remainder for 16-cell groups
+                                     21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31)),
     caseName);
 
 // The underflow paths, from two states in which v runs through every binade
