@@ -8,10 +8,13 @@
 // next to it read non-zero neighbours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <memory>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -26,6 +29,7 @@
 #include "step_kernels.h"
 #include "step_rows.h"
 #include "step_x86.h"
+#include "guarded_reaction_lanes.h"
 
 // Names the kernel in a failing case's parameters.
 void PrintTo(const StepVariant& variant, std::ostream* out) { *out << variant.name; }
@@ -328,7 +332,8 @@ INSTANTIATE_TEST_SUITE_P(KernelsAndRows, EveryKernelOnARoundingEdge,
 #if defined(__x86_64__) || defined(__i386__)
 // The guarded path's reaction term against the plain float multiplies,
 // lane by lane and bit for bit, for a group of the four-cell lanes (SSE2,
-// which every x86-64 CPU runs) at the edges of its cases: whether a group
+// which every x86-64 CPU runs) and, where the CPU runs them, of the
+// sixteen-cell lanes (AVX-512F), at the edges of its cases: whether a group
 // takes the product in double depends on all its lanes.
 struct ReactionCase {
   const char* name;
@@ -357,6 +362,27 @@ TEST_P(GuardedReaction, IsThePlainProductBitForBit) {
     const float expected = (cv * cu) * cv;
     EXPECT_EQ(bitsOf(reaction[lane]), bitsOf(expected))
         << "lane " << lane << ": " << reaction[lane] << " against " << expected;
+  }
+  // The same four lanes inside a register of sixteen whose other lanes are
+  // far from every limit, so that a group takes the product in double for
+  // one lane of sixteen as well as for all.
+  if (runsAvx512()) {
+    constexpr int kFirst = 8;
+    std::array<float, 16> wideV{};
+    std::array<float, 16> wideU{};
+    wideV.fill(0.25F);
+    wideU.fill(0.5F);
+    std::copy(group.v.begin(), group.v.end(), wideV.begin() + kFirst);
+    std::copy(group.u.begin(), group.u.end(), wideU.begin() + kFirst);
+    std::array<float, 16> wide{};
+    guardedReactionAvx512(wideU.data(), wideV.data(), wide.data());
+    for (std::size_t lane = 0; lane < wide.size(); ++lane) {
+      volatile float cv = wideV[lane];
+      volatile float cu = wideU[lane];
+      const float expected = (cv * cu) * cv;
+      EXPECT_EQ(bitsOf(wide[lane]), bitsOf(expected))
+          << "16 lanes, lane " << lane << ": " << wide[lane] << " against " << expected;
+    }
   }
 }
 
@@ -452,6 +478,39 @@ TEST(StepKernels, PortableAndBaselineVectorKernelsAlwaysRun) {
 #else
   EXPECT_EQ(names, std::vector<std::string>{"scalar"});
 #endif
+}
+
+// Every kernel built for this architecture is tested above where the CPU
+// runs it. One it cannot run is named here, in one line, as a skipped test
+// rather than a pass. On Linux a kernel the dispatcher takes as supported
+// must also be in the CPU flags the operating system reports, which leave
+// out what it does not save on a context switch.
+TEST(StepKernels, EveryKernelBuiltIsTestedOnThisMachine) {
+  std::string untested;
+  for (const StepVariant& variant : stepVariants()) {
+    if (!variant.supported) {
+      untested += std::string(untested.empty() ? "" : ", ") + variant.name;
+    }
+  }
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line) && line.rfind("flags", 0) != 0) {
+  }
+  std::istringstream words(line);
+  const std::vector<std::string> flags{std::istream_iterator<std::string>(words), {}};
+  const std::pair<const char*, const char*> kFlagOf[] = {{"sse2", "sse2"}, {"avx", "avx"}, {"avx512", "avx512f"}};
+  for (const StepVariant& variant : stepVariants()) {
+    for (const auto& [kernel, flag] : kFlagOf) {
+      if (variant.supported && std::string(variant.name) == kernel) {
+        EXPECT_NE(std::ranges::find(flags, flag), flags.end()) << variant.name << " chosen, but /proc/cpuinfo has no " << flag;
+      }
+    }
+  }
+#endif
+  if (!untested.empty()) {
+    GTEST_SKIP() << "NOT TESTED on this machine (its CPU or OS lacks them): the " << untested << " kernel(s)";
+  }
 }
 
 TEST(StepKernels, TheWidestSupportedKernelIsChosen) {
