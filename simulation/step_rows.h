@@ -23,8 +23,8 @@ struct LaneRates {
 
   explicit LaneRates(const StepBlocks& blocks)
       // x * 2 and x + x round alike, and a compiler turns the one into the
-      // other; but some CPUs (AMD Zen) add on two pipes and multiply on two
-      // others, and the adds are the bottleneck here, so the multiplies by 2
+      // other; but some CPUs add on two pipes and multiply on two others,
+      // and the adds are the bottleneck here, so the multiplies by 2
       // are kept as multiplies by not letting the compiler see the 2.
       : two(Lanes::opaque(Lanes::broadcast(2.0F))),
         one(Lanes::broadcast(1.0F)),
@@ -67,8 +67,8 @@ inline typename Lanes::Reg guardedReaction(typename Lanes::Reg cu, typename Lane
   const Reg reaction = Lanes::fromBits(Lanes::bits(product) & ~cleared) * cv;
   const Bits inBetween = small & ~(larger < negligibleLimit);
   if (Lanes::any(inBetween)) {
-    // Products that may be subnormals other than 0, in about one group in
-    // nine of the fading phase: made exactly, in double.
+    // Products that may be subnormals other than 0, in a small share of
+    // the groups while the pattern fades: made exactly, in double.
     return Lanes::fromBits((inBetween & Lanes::bits(Lanes::exactProduct(product, cv))) |
                            (~inBetween & Lanes::bits(reaction)));
   }
