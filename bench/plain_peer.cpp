@@ -8,8 +8,8 @@
 
 #include "simulation.h"
 
-void plainPeerStep(int size, float f, float k, float ru, float rv, const float* __restrict u,
-                   const float* __restrict v, float* __restrict uNext, float* __restrict vNext) {
+void plainPeerStep(int size, float f, float k, float ru, float rv, const float* __restrict u, const float* __restrict v,
+                   float* __restrict uNext, float* __restrict vNext) {
   const std::ptrdiff_t n = size;
   const float killPlusFeed = k + f;
   for (std::ptrdiff_t i = 1; i < n - 1; ++i) {

@@ -16,10 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <array>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -179,7 +179,9 @@ bool peerIsExact(const Simulation& from) {
         std::swap(simulation.u, simulation.uNext);
         std::swap(simulation.v, simulation.vNext);
       },
-      [&] { return std::pair{simulation.u[0], simulation.v[0]}; });
+      [&] {
+        return std::pair{simulation.u[0], simulation.v[0]};
+      });
 }
 
 // The other revision's module, or a message on stderr and false.
@@ -272,7 +274,10 @@ int main(int argc, char** argv) {
       void* other = against.create();
       loadState(against, other, *from);
       if (!matchesReferenceTick(
-              *from, [&] { against.step(other); }, [&] { return std::pair{against.u(other), against.v(other)}; })) {
+              *from, [&] { against.step(other); },
+              [&] {
+                return std::pair{against.u(other), against.v(other)};
+              })) {
         std::fprintf(stderr, "step_bench: %s differs from the reference in the %s phase\n", againstPath, phase.name);
         return 1;
       }
@@ -294,16 +299,15 @@ int main(int argc, char** argv) {
     }
     registered.push_back(benchmark::RegisterBenchmark((prefix + "peer").c_str(), peerTick, from));
     if (againstPath != nullptr) {
-      registered.push_back(
-          benchmark::RegisterBenchmark((prefix + "against").c_str(), againstTick, &against, from));
+      registered.push_back(benchmark::RegisterBenchmark((prefix + "against").c_str(), againstTick, &against, from));
     }
 #if defined(__x86_64__) || defined(__i386__)
     for (const Width& width : kWidths) {
       if (runs(width.kernel)) {
-        registered.push_back(benchmark::RegisterBenchmark((prefix + "bound/" + width.kernel).c_str(), boundTick,
-                                                          width.bound, from));
-        registered.push_back(benchmark::RegisterBenchmark((prefix + "limit/" + width.kernel).c_str(), limitTick,
-                                                          width.limit, from));
+        registered.push_back(
+            benchmark::RegisterBenchmark((prefix + "bound/" + width.kernel).c_str(), boundTick, width.bound, from));
+        registered.push_back(
+            benchmark::RegisterBenchmark((prefix + "limit/" + width.kernel).c_str(), limitTick, width.limit, from));
       }
     }
 #endif

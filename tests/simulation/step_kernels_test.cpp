@@ -12,9 +12,9 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
-#include <iterator>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -23,13 +23,13 @@
 #include <utility>
 #include <vector>
 
+#include "guarded_reaction_lanes.h"
 #include "reference_checks.h"
 #include "reference_model.h"
 #include "simulation.h"
 #include "step_kernels.h"
 #include "step_rows.h"
 #include "step_x86.h"
-#include "guarded_reaction_lanes.h"
 
 // Names the kernel in a failing case's parameters.
 void PrintTo(const StepVariant& variant, std::ostream* out) { *out << variant.name; }
@@ -503,7 +503,8 @@ TEST(StepKernels, EveryKernelBuiltIsTestedOnThisMachine) {
   for (const StepVariant& variant : stepVariants()) {
     for (const auto& [kernel, flag] : kFlagOf) {
       if (variant.supported && std::string(variant.name) == kernel) {
-        EXPECT_NE(std::ranges::find(flags, flag), flags.end()) << variant.name << " chosen, but /proc/cpuinfo has no " << flag;
+        EXPECT_NE(std::ranges::find(flags, flag), flags.end())
+            << variant.name << " chosen, but /proc/cpuinfo has no " << flag;
       }
     }
   }
