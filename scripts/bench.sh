@@ -24,8 +24,8 @@
 # temporary directory are removed afterwards, on failure too.
 #
 #   scripts/bench.sh [--against REV] [processes]    (default 5 processes)
-# REV defaults to the core before its latest change: the parent of the
-# newest commit that touched simulation/.
+# REV defaults, on a branch, to the commit where it left main, and on main
+# to HEAD's first parent (main before its latest merge or commit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/lib/quietly.sh
@@ -40,7 +40,13 @@ if [[ ${1:-} == --against ]]; then
 fi
 processes=${1:-5}
 if [[ -z $against ]]; then
-  against=$(git rev-parse "$(git log -1 --format=%H -- simulation/)^")
+  # A branch against the point where it left main; main (or a branch with
+  # nothing of its own) against its own first parent, which after a merge
+  # is main as it was before it.
+  against=$(git merge-base HEAD main 2>/dev/null || true)
+  if [[ -z $against || $against == "$(git rev-parse HEAD)" ]]; then
+    against=$(git rev-parse HEAD^1)
+  fi
 fi
 against_name=$(git rev-parse --short "$against^{commit}")
 
