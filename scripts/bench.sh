@@ -64,6 +64,7 @@ cleanup() {
   git worktree prune
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 quietly git worktree add --detach "$work/source" "$against_name"
 quietly cmake -S "$work/source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DMORVANE_BUILD_TESTS=OFF -DMORVANE_BUILD_TOOLS=OFF -DMORVANE_BUILD_BENCH=OFF
