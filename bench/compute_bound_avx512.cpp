@@ -1,15 +1,8 @@
-// The compute bound and the add-pipe limit, 16 floats at a time; this source
-// alone is compiled for the instruction set they need.
+// The compute bound and the add-pipe limit, 16 floats at a time, compiled for AVX-512F.
 #if defined(__x86_64__) || defined(__i386__)
-
 #include "compute_bound_body.h"
-
-namespace {
-// GCC takes the vector attribute in a typedef only.
-typedef float Lanes __attribute__((vector_size(64)));  // NOLINT(modernize-use-using)
-}  // namespace
-
-void computeBoundTickAvx512(int cells, float f, float k, float ru, float rv) { boundTick<Lanes>(cells, f, k, ru, rv); }
-void addLimitTickAvx512(int cells) { addTick<Lanes>(cells); }
-
+void computeBoundTickAvx512(int cells, float f, float k, float ru, float rv) {
+  boundTick<Float16>(cells, f, k, ru, rv);
+}
+void addLimitTickAvx512(int cells) { addTick<Float16>(cells); }
 #endif

@@ -1,10 +1,11 @@
 // The bodies of the compute bound and the add-pipe limit over a GCC vector
 // type of Width floats, included by one source per instruction set, each
-// compiled for that set alone.
+// compiled for that set alone; the vector types are the kernels' (step_lanes.h).
 #pragma once
 
 #include "compute_bound.h"
 #include "simulation.h"
+#include "step_lanes.h"
 
 namespace {
 

@@ -1,15 +1,6 @@
-// The compute bound and the add-pipe limit, 4 floats at a time; this source
-// alone is compiled for the instruction set they need.
+// The compute bound and the add-pipe limit, 4 floats at a time, compiled for SSE2.
 #if defined(__x86_64__) || defined(__i386__)
-
 #include "compute_bound_body.h"
-
-namespace {
-// GCC takes the vector attribute in a typedef only.
-typedef float Lanes __attribute__((vector_size(16)));  // NOLINT(modernize-use-using)
-}  // namespace
-
-void computeBoundTickSse2(int cells, float f, float k, float ru, float rv) { boundTick<Lanes>(cells, f, k, ru, rv); }
-void addLimitTickSse2(int cells) { addTick<Lanes>(cells); }
-
+void computeBoundTickSse2(int cells, float f, float k, float ru, float rv) { boundTick<Float4>(cells, f, k, ru, rv); }
+void addLimitTickSse2(int cells) { addTick<Float4>(cells); }
 #endif
