@@ -2,7 +2,7 @@
 // compiled for AVX-512F; the dispatcher calls it only where the CPU has it
 // and the operating system saves the zmm and mask registers. Sixteen-lane
 // float arithmetic, the compares into mask registers and the blends need
-// nothing beyond AVX-512F, and FMA stays off.
+// nothing beyond AVX-512F, and no multiply and add are fused.
 #if defined(__x86_64__) || defined(__i386__)
 
 #include "step_rows.h"
