@@ -7,7 +7,9 @@
 # - each add-pipe limit (the other functions of a bound's object) has
 #   exactly one add per chain, 8, and no multiply;
 # - no object holds a fused multiply-add, which would round once where the
-#   model rounds twice.
+#   model rounds twice;
+# - no aligned vector move addresses the stack, which is not aligned to 32
+#   or 64 bytes everywhere (simulation/CMakeLists.txt).
 #   operation_counts.sh OBJDUMP BOUND_OBJECT... CORE_ARCHIVE PEER_OBJECT
 set -euo pipefail
 objdump=$1
@@ -42,6 +44,13 @@ for object in "$@"; do
     grep -E $'\tvfn?m(add|sub)' <<<"$listing" | head -3 >&2
     failures=$((failures + 1))
   fi
+  # An aligned ymm or zmm move with a stack address, either way round.
+  aligned_on_stack=$'\tvmov(ap[sd]|dqa(32|64)?) +(%[yz]mm[0-9]+,.*\\(%[re]?[sb]p\\)|.*\\(%[re]?[sb]p\\),%[yz]mm)'
+  if grep -qE "$aligned_on_stack" <<<"$listing"; then
+    echo "FAIL: $object moves a vector to or from the stack with an aligned move:" >&2
+    grep -E "$aligned_on_stack" <<<"$listing" | head -3 >&2
+    failures=$((failures + 1))
+  fi
   case $object in
     *compute_bound*) ;;
     *) continue ;;
@@ -74,4 +83,5 @@ fi
 if ((failures > 0)); then
   exit 1
 fi
-echo "every bound does $adds_per_cell adds and subtracts and $multiplies_per_cell multiplies a group; no fused operation"
+echo "every bound does $adds_per_cell adds and subtracts and $multiplies_per_cell multiplies a group;" \
+  "no fused operation, no aligned vector move on the stack"
