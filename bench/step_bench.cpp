@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
         registered.push_back(benchmark::RegisterBenchmark((prefix + "kernel/" + variant.name).c_str(), kernelTick<true>,
                                                           variant.kernel, from));
 #if defined(__x86_64__) || defined(__i386__)
-        // The x86 vector kernels have a guarded path; the others do not.
+        // The x86 vector kernels may have a guarded path; the others do not.
         if (std::string_view(variant.name) != "scalar") {
           registered.push_back(benchmark::RegisterBenchmark((prefix + "unguarded/" + variant.name).c_str(),
                                                             kernelTick<false>, variant.kernel, from));

@@ -9,9 +9,10 @@
 
 // What one sub-step reads and writes: the grid edge, the four rates and the
 // four cell blocks (row 0 of each Grid), row-major with a row stride of
-// size floats; and for each row, whether the x86 vector kernels take their
-// path for tiny values of v there (see findGuardedRows). Either path gives
-// the same bits; the choice only decides the speed.
+// size floats; and for each row, whether the kernels that have a path for
+// tiny values of v (the SSE2 and AVX ones) take it there (see
+// findGuardedRows). Either path gives the same bits; the choice only
+// decides the speed.
 struct StepBlocks {
   int size;
   float f;
@@ -35,10 +36,10 @@ using StepKernel = void (*)(const StepBlocks& blocks);
 // same multiply with a normal result; while the pattern spreads, the
 // reaction term u·v·v is such a product in many of the groups, where v is
 // on its way down to 0, and those multiplies take a large part of the
-// tick (docs/performance.md has the figures). The guarded path of the x86
-// kernels computes that term without it wherever it can, at the price of
-// a few more instructions per group, which pays only in rows that hold
-// such values.
+// tick (docs/performance.md has the figures). The guarded path of the
+// SSE2 and AVX kernels computes that term without it wherever it can, at
+// the price of a few more instructions per group, which pays only in rows
+// that hold such values; the AVX-512F kernel measured faster without it.
 //
 // Marks in rows (size entries, size at least 3) the inner rows that hold
 // at least kGuardedRowCells interior cells whose v is not 0 and under
