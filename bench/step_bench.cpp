@@ -1,27 +1,35 @@
 // One tick of 20 sub-steps in two phases of the pattern: fading (300
 // sub-steps after reset, when much of the grid holds values of v on their
 // way down to 0) and filled (3000, when the pattern covers the grid). The
-// contenders: the plainly written reference, the program's
-// Simulation::step, each kernel the CPU can run, each x86 vector kernel
-// with every row on its plain path (unguarded), each kernel as it was before
-// rows were swept from column 0 (the baseline, in baseline/), and on x86
-// with AVX the same arithmetic on values held in registers (the compute
-// bound).
+// contenders: the plainly written reference; the program's
+// Simulation::step; each kernel the CPU can run, and each x86 vector kernel
+// with every row on its plain path (unguarded); the peer, a plain loop
+// compiled for this machine's whole instruction set; with --against=MODULE,
+// Simulation::step of another revision (scripts/bench.sh --against builds
+// the module); and on x86, for each vector width the CPU runs, the same
+// arithmetic on values held in registers (the bound) and the tick's adds
+// alone at the measured add throughput (the add-pipe limit).
 // Every iteration starts from the same snapshot, so every contender does
-// exactly the same work. scripts/bench.sh runs this and turns the medians
-// into a table.
+// exactly the same work; the peer and the other revision are checked bit
+// for bit against the reference first. scripts/bench.sh runs this and turns
+// the medians into a table.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "baseline/baseline_kernels.h"
+#include <dlfcn.h>
+
+#include "against_core.h"
 #include "compute_bound.h"
+#include "plain_peer.h"
 #include "reference_model.h"
 #include "simulation.h"
 #include "step_kernels.h"
@@ -114,13 +122,104 @@ void kernelTick(benchmark::State& state, StepKernel kernel, const Simulation* fr
       });
 }
 
+void peerTick(benchmark::State& state, const Simulation* from) {
+  Simulation simulation;
+  timeTicks(
+      state, [&] { restore(simulation, *from); },
+      [&] {
+        plainPeerStep(simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
+                      simulation.v[0], simulation.uNext[0], simulation.vNext[0]);
+        std::swap(simulation.u, simulation.uNext);
+        std::swap(simulation.v, simulation.vNext);
+      });
+}
+
+// The other revision's core, loaded from its module.
+struct Against {
+  void* (*create)();
+  void (*load)(void*, int, float, float, float, float, const float*, const float*, const float*, const float*);
+  void (*step)(void*);
+  const float* (*u)(const void*);
+  const float* (*v)(const void*);
+};
+
+void loadState(const Against& against, void* simulation, const Simulation& from) {
+  against.load(simulation, from.size, from.f, from.k, from.ru, from.rv, from.u[0], from.uNext[0], from.v[0],
+               from.vNext[0]);
+}
+
+void againstTick(benchmark::State& state, const Against* against, const Simulation* from) {
+  void* simulation = against->create();
+  timeTicks(
+      state, [&] { loadState(*against, simulation, *from); }, [&] { against->step(simulation); });
+}
+
+// Whether a tick of stepOnce on a simulation that holds the snapshot gives
+// the reference's tick, bit for bit; u and v are read through the given
+// functions after the tick.
+bool matchesReferenceTick(const Simulation& from, const auto& stepOnce, const auto& cellsOf) {
+  ReferenceModel reference(from);
+  for (int n = 0; n < kSubstepsPerTick; ++n) {
+    stepOnce();
+    reference.step();
+  }
+  const auto [u, v] = cellsOf();
+  const std::size_t bytes = reference.u.size() * sizeof(float);
+  return std::memcmp(u, reference.u.data(), bytes) == 0 && std::memcmp(v, reference.v.data(), bytes) == 0;
+}
+
+bool peerIsExact(const Simulation& from) {
+  Simulation simulation;
+  restore(simulation, from);
+  return matchesReferenceTick(
+      from,
+      [&] {
+        plainPeerStep(simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
+                      simulation.v[0], simulation.uNext[0], simulation.vNext[0]);
+        std::swap(simulation.u, simulation.uNext);
+        std::swap(simulation.v, simulation.vNext);
+      },
+      [&] {
+        return std::pair{simulation.u[0], simulation.v[0]};
+      });
+}
+
+// The other revision's module, or a message on stderr and false.
+bool openAgainst(const char* path, Against& against) {
+  void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    std::fprintf(stderr, "step_bench: cannot load %s: %s\n", path, dlerror());
+    return false;
+  }
+  against.create = reinterpret_cast<void* (*)()>(dlsym(module, "morvaneAgainstCreate"));
+  against.load = reinterpret_cast<decltype(against.load)>(dlsym(module, "morvaneAgainstLoad"));
+  against.step = reinterpret_cast<void (*)(void*)>(dlsym(module, "morvaneAgainstStep"));
+  against.u = reinterpret_cast<decltype(against.u)>(dlsym(module, "morvaneAgainstU"));
+  against.v = reinterpret_cast<decltype(against.v)>(dlsym(module, "morvaneAgainstV"));
+  if (against.create == nullptr || against.load == nullptr || against.step == nullptr || against.u == nullptr ||
+      against.v == nullptr) {
+    std::fprintf(stderr, "step_bench: %s lacks the functions of against_core.h\n", path);
+    return false;
+  }
+  return true;
+}
+
 #if defined(__x86_64__) || defined(__i386__)
-// The arithmetic of a tick alone. Timed like the others, one tick per
-// iteration, but with nothing to restore.
-void boundTick(benchmark::State& state, const Simulation* from) {
+// The arithmetic of a tick alone, and its adds alone. Timed like the
+// others, one tick per iteration, but with nothing to restore.
+void boundTick(benchmark::State& state, void (*bound)(int, float, float, float, float), const Simulation* from) {
   const int cells = (from->size - 2) * (from->size - 2);
   while (state.KeepRunning()) {
-    computeBoundTick(cells, from->f, from->k, from->ru, from->rv);
+    bound(cells, from->f, from->k, from->ru, from->rv);
+  }
+  state.counters["substeps"] = kSubstepsPerTick;
+  state.counters["cells"] = static_cast<double>(cells);
+}
+
+void limitTick(benchmark::State& state, void (*limit)(int), const Simulation* from) {
+  const int cells = (from->size - 2) * (from->size - 2);
+  while (state.KeepRunning()) {
+    limit(cells);
   }
   state.counters["substeps"] = kSubstepsPerTick;
   state.counters["cells"] = static_cast<double>(cells);
@@ -131,15 +230,58 @@ bool runs(std::string_view kernel) {
   return std::ranges::any_of(stepVariants(),
                              [&](const StepVariant& variant) { return variant.supported && variant.name == kernel; });
 }
+
+// The bound and the limit of each vector width, under the name of the
+// kernel of that width.
+struct Width {
+  const char* kernel;
+  void (*bound)(int, float, float, float, float);
+  void (*limit)(int);
+};
+constexpr Width kWidths[] = {{"sse2", computeBoundTickSse2, addLimitTickSse2},
+                             {"avx", computeBoundTickAvx, addLimitTickAvx},
+                             {"avx512", computeBoundTickAvx512, addLimitTickAvx512}};
 #endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --against=MODULE, taken out before the benchmark library reads the rest.
+  const char* againstPath = nullptr;
+  int kept = 1;
+  for (int a = 1; a < argc; ++a) {
+    if (std::strncmp(argv[a], "--against=", 10) == 0) {
+      againstPath = argv[a] + 10;
+    } else {
+      argv[kept++] = argv[a];
+    }
+  }
+  argc = kept;
+  Against against{};
+  if (againstPath != nullptr && !openAgainst(againstPath, against)) {
+    return 1;
+  }
+
   std::vector<benchmark::internal::Benchmark*> registered;
   for (const Phase& phase : kPhases) {
     const Simulation* from = grown(phase.substepsAfterReset);
     const std::string prefix = std::string(phase.name) + "/";
+    if (!peerIsExact(*from)) {
+      std::fprintf(stderr, "step_bench: the plain peer differs from the reference in the %s phase\n", phase.name);
+      return 1;
+    }
+    if (againstPath != nullptr) {
+      void* other = against.create();
+      loadState(against, other, *from);
+      if (!matchesReferenceTick(
+              *from, [&] { against.step(other); },
+              [&] {
+                return std::pair{against.u(other), against.v(other)};
+              })) {
+        std::fprintf(stderr, "step_bench: %s differs from the reference in the %s phase\n", againstPath, phase.name);
+        return 1;
+      }
+    }
     registered.push_back(benchmark::RegisterBenchmark((prefix + "reference").c_str(), referenceTick, from));
     registered.push_back(benchmark::RegisterBenchmark((prefix + "simulation").c_str(), simulationTick, from));
     for (const StepVariant& variant : stepVariants()) {
@@ -147,7 +289,7 @@ int main(int argc, char** argv) {
         registered.push_back(benchmark::RegisterBenchmark((prefix + "kernel/" + variant.name).c_str(), kernelTick<true>,
                                                           variant.kernel, from));
 #if defined(__x86_64__) || defined(__i386__)
-        // The x86 vector kernels have a guarded path; the others do not.
+        // The x86 vector kernels may have a guarded path; the others do not.
         if (std::string_view(variant.name) != "scalar") {
           registered.push_back(benchmark::RegisterBenchmark((prefix + "unguarded/" + variant.name).c_str(),
                                                             kernelTick<false>, variant.kernel, from));
@@ -155,16 +297,18 @@ int main(int argc, char** argv) {
 #endif
       }
     }
-    // Each baseline under the name of the kernel it was.
-    registered.push_back(benchmark::RegisterBenchmark((prefix + "baseline/scalar").c_str(), kernelTick<false>,
-                                                      stepBaselineScalar, from));
+    registered.push_back(benchmark::RegisterBenchmark((prefix + "peer").c_str(), peerTick, from));
+    if (againstPath != nullptr) {
+      registered.push_back(benchmark::RegisterBenchmark((prefix + "against").c_str(), againstTick, &against, from));
+    }
 #if defined(__x86_64__) || defined(__i386__)
-    registered.push_back(
-        benchmark::RegisterBenchmark((prefix + "baseline/sse2").c_str(), kernelTick<false>, stepBaselineSse2, from));
-    if (runs("avx")) {
-      registered.push_back(
-          benchmark::RegisterBenchmark((prefix + "baseline/avx").c_str(), kernelTick<false>, stepBaselineAvx, from));
-      registered.push_back(benchmark::RegisterBenchmark((prefix + "bound").c_str(), boundTick, from));
+    for (const Width& width : kWidths) {
+      if (runs(width.kernel)) {
+        registered.push_back(
+            benchmark::RegisterBenchmark((prefix + "bound/" + width.kernel).c_str(), boundTick, width.bound, from));
+        registered.push_back(
+            benchmark::RegisterBenchmark((prefix + "limit/" + width.kernel).c_str(), limitTick, width.limit, from));
+      }
     }
 #endif
   }

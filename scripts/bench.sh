@@ -3,45 +3,97 @@
 # of the pattern, fading (300 sub-steps after reset) and filled (3000): the
 # plainly written reference, the program's Simulation::step, each kernel
 # this CPU can run, each x86 vector kernel with no row on its guarded path
-# (unguarded), each kernel as it was before (the baseline) and the same
-# arithmetic with every value in registers (the compute bound). Figures
-# move from one process to the next on a shared machine, so the benchmark
-# runs in several processes, each taking the median of randomly interleaved
-# repetitions; the table shows medians over the processes of each process's
-# ratios.
-#   scripts/bench.sh [processes]    (default 5)
+# (unguarded), the peer (the plain loop at -O3 for this machine's whole
+# instruction set), Simulation::step of another revision (against), and for
+# each vector width the CPU runs the same arithmetic with every value in
+# registers (bound) and the tick's adds alone at the measured add
+# throughput (limit). Figures move from one process to the next on a
+# shared machine, so the benchmark runs in several processes, each taking
+# the median of randomly interleaved repetitions; the table shows medians
+# over the processes of each process's figures and ratios.
+#
+# The other revision is built from git: its tree is checked out with
+# `git worktree add` into a temporary directory, its own CMake builds its
+# `simulation` library (position-independent, with that revision's own
+# flags), and bench/against_core.cpp, compiled against its simulation.h, is
+# linked with it into a module that keeps every symbol of that core to
+# itself (-fvisibility=hidden, --exclude-libs). The benchmark loads the
+# module, so both revisions are interleaved in one process. This works for
+# every revision since the vector kernels (which have Simulation's
+# constructor, step() and the row-table grids). The worktree and the
+# temporary directory are removed afterwards, on failure too.
+#
+#   scripts/bench.sh [--against REV] [processes]    (default 5 processes)
+# REV defaults, on a branch, to the commit where it left main, and on main
+# to HEAD's first parent (main before its latest merge or commit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/lib/quietly.sh
 source scripts/lib/quietly.sh
-
-processes=${1:-5}
-
+# shellcheck source=scripts/lib/progress.sh
 source scripts/lib/progress.sh
 
+against=
+if [[ ${1:-} == --against ]]; then
+  against=${2:?"--against needs a revision"}
+  shift 2
+fi
+processes=${1:-5}
+if [[ -z $against ]]; then
+  # A branch against the point where it left main; main (or a branch with
+  # nothing of its own) against its own first parent, which after a merge
+  # is main as it was before it.
+  against=$(git merge-base HEAD main 2>/dev/null || true)
+  if [[ -z $against || $against == "$(git rev-parse HEAD)" ]]; then
+    against=$(git rev-parse HEAD^1)
+  fi
+fi
+against_name=$(git rev-parse --short "$against^{commit}")
+
 scripts/install-deps.sh test
-progress_stage bench 1 2 "build step_bench (release preset)"
+progress_stage bench 1 3 "build step_bench (release preset)"
 quietly cmake --preset release
 quietly cmake --build --preset release --target step_bench
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/release/CMakeCache.txt)
 
-progress_stage bench 2 2 "time both phases in $processes processes, about a minute each"
-runs=$(mktemp -d)
-trap 'rm -rf "$runs"' EXIT
+progress_stage bench 2 3 "build the core of $against_name"
+work=$(mktemp -d)
+cleanup() {
+  git worktree remove --force "$work/source" >/dev/null 2>&1 || true
+  rm -rf "$work"
+  git worktree prune
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+quietly git worktree add --detach "$work/source" "$against_name"
+quietly cmake -S "$work/source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DMORVANE_BUILD_TESTS=OFF -DMORVANE_BUILD_TOOLS=OFF -DMORVANE_BUILD_BENCH=OFF
+quietly cmake --build "$work/build" --target simulation
+"$cxx" -std=c++20 -O2 -fPIC -shared -fvisibility=hidden -ffp-contract=off -I"$work/source/simulation" \
+  bench/against_core.cpp "$work/build/simulation/libsimulation.a" -Wl,--exclude-libs,ALL -o "$work/against.so"
+
+progress_stage bench 3 3 "time both phases in $processes processes, about a minute each"
 progress_start "bench" "$processes" processes
 for process in $(seq 1 "$processes"); do
-  build/release/bench/step_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
-    --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true --benchmark_format=json \
-    >"$runs/$process.json" 2>/dev/null
+  build/release/bench/step_bench --against="$work/against.so" --benchmark_repetitions=9 \
+    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true \
+    --benchmark_format=json >"$work/$process.json"
   progress_step
 done
 progress_end "done"
 
-echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "One tick = 20 sub-steps over 198 x 198 cells; medians over $processes processes x 9 repetitions"
-echo "x reference: speed-up over the plain loop; / bound: time over the compute bound;"
-echo "x baseline: speed-up over the same kernel as it was before rows were swept from column 0"
+cpu_field() { sed -n "s/^$1[[:space:]]*: *//p" /proc/cpuinfo | head -1; }
+widths=$(jq -r '[.benchmarks[] | .run_name | select(startswith("filled/bound/")) | sub("^filled/bound/"; "") | sub("/real_time$"; "")]
+  | unique as $run | [["sse2", "SSE2 4 lanes"], ["avx", "AVX 8"], ["avx512", "AVX-512F 16"]]
+  | map(select(.[0] as $k | $run | index($k) != null) | .[1]) | join(", ")' "$work/1.json")
+echo "CPU: $(cpu_field 'model name') (family $(cpu_field 'cpu family'), model $(cpu_field model)), $(nproc) cores;" \
+  "load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Vector widths run: ${widths:-none}; compiler: $("$cxx" --version | head -1)"
+echo "One tick = 20 sub-steps over 198 x 198 cells; medians over $processes processes x 9 repetitions;" \
+  "against = Simulation::step of $against_name"
+echo "x reference: speed-up over the plain loop; step's speed-up: this contender's time over Simulation::step's"
 echo
-jq -rs '
+jq -rs --arg against "$against_name" '
   def median: sort | if length % 2 == 1 then .[length / 2 | floor] else (.[length / 2 - 1] + .[length / 2]) / 2 end;
   def fixed(digits): (. * pow(10; digits) | round | tostring) as $d
     | ($d | length) as $n | if $n <= digits then "0." + ("0" * (digits - $n)) + $d
@@ -52,37 +104,28 @@ jq -rs '
           | {key: (.run_name | sub("/real_time$"; "")), value: .real_time}] | from_entries]
   | . as $processes
   | [$processes[0] | keys[] | select(startswith("fading/")) | sub("^fading/"; "")] as $found
-  # Narrowest kernel first; the program runs the widest one present.
-  | (["scalar", "sse2", "avx", "neon"] | map("kernel/" + .) | map(select(. as $k | $found | index($k) != null)))
-    as $kernels
-  | (["reference", "simulation"] + $kernels + ($kernels | map(sub("^kernel/"; "unguarded/")))
-     + ($kernels | map(sub("^kernel/"; "baseline/"))) + ["bound"]
+  | ["scalar", "sse2", "avx", "avx512", "neon"] as $order
+  | ($order | map(select(. as $k | $found | index("kernel/" + $k) != null))) as $kernels
+  | (["reference", "simulation"] + ($kernels | map("kernel/" + .)) + ($kernels | map("unguarded/" + .))
+     + ["peer", "against"] + ($kernels | map("bound/" + ., "limit/" + .))
      | map(select(. as $k | $found | index($k) != null))) as $present
-  | ($present | index("bound") != null) as $hasBound
-  # What each contender is compared with as its baseline: a kernel with its
-  # own earlier version, Simulation::step with that of the widest kernel.
-  | def baselineOf($name):
-      (if $name == "simulation" then ($kernels | last) else $name end | sub("^(kernel|unguarded)/"; "baseline/")) as $b
-      | if ($name | test("^(kernel|unguarded)/")) or $name == "simulation" then
-          (if ($present | index($b)) != null then $b else null end)
-        else null end;
-    def ratio($phase; $over; $under): $processes | map(.["\($phase)/\($over)"] / .["\($phase)/\($under)"]) | median | fixed(2);
+  | def ratios($phase; $over; $under): $processes | map(.["\($phase)/\($over)"] / .["\($phase)/\($under)"]);
+    def ratio($phase; $over; $under): ratios($phase; $over; $under) | median | fixed(2);
+    def each($phase; $over; $under): ratios($phase; $over; $under) | map(fixed(2)) | join(", ");
     def cell($phase; $name):
       ($processes | map(.["\($phase)/\($name)"]) | median) as $tick
-      | "\($tick * 1000 / (20 * 198 * 198) | fixed(3)) | \(ratio($phase; "reference"; $name))"
-        + (if $hasBound then " | \(ratio($phase; $name; "bound"))" else "" end)
-        + " | \(baselineOf($name) as $b | if $b == null then "" else ratio($phase; $b; $name) end)";
-    (if $hasBound then
-       "| sub-step | fading ns/cell | x reference | / bound | x baseline | filled ns/cell | x reference | / bound | x baseline |",
-       "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
-     else
-       "| sub-step | fading ns/cell | x reference | x baseline | filled ns/cell | x reference | x baseline |",
-       "|---|---:|---:|---:|---:|---:|---:|"
-     end),
-    ($present[] as $name | "| \($name) | \(cell("fading"; $name)) | \(cell("filled"; $name)) |"),
+      | "\($tick * 1000 / (20 * 198 * 198) | fixed(3)) | \(ratio($phase; "reference"; $name)) | \(ratio($phase; $name; "simulation"))";
+    def shown($name): if $name == "against" then "against (\($against))" else $name end;
+    ($kernels | last) as $widest
+    | "| contender | fading ns/cell | x reference | step'"'"'s speed-up | filled ns/cell | x reference | step'"'"'s speed-up |",
+    "|---|---:|---:|---:|---:|---:|---:|",
+    ($present[] as $name | "| \(shown($name)) | \(cell("fading"; $name)) | \(cell("filled"; $name)) |"),
     "",
-    "Speed-up of simulation over its baseline per process, fading: \($processes | map(.["fading/\(baselineOf("simulation"))"] / .["fading/simulation"] | fixed(2)) | join(", "))",
-    "filled: \($processes | map(.["filled/\(baselineOf("simulation"))"] / .["filled/simulation"] | fixed(2)) | join(", "))",
-    ($kernels[] | sub("^kernel/"; "") as $k | select($present | index("unguarded/\($k)") != null)
-     | "Speed-up of kernel/\($k) over unguarded/\($k) per process, fading: \($processes | map(.["fading/unguarded/\($k)"] / .["fading/kernel/\($k)"] | fixed(2)) | join(", ")); filled: \($processes | map(.["filled/unguarded/\($k)"] / .["filled/kernel/\($k)"] | fixed(2)) | join(", "))")
-' "$runs"/*.json
+    "Simulation::step over the peer: fading \(ratio("fading"; "peer"; "simulation")) (per process \(each("fading"; "peer"; "simulation"))), filled \(ratio("filled"; "peer"; "simulation")) (\(each("filled"; "peer"; "simulation")))",
+    (select($present | index("against") != null)
+     | "Simulation::step over \($against): fading \(ratio("fading"; "against"; "simulation")) (per process \(each("fading"; "against"; "simulation"))), filled \(ratio("filled"; "against"; "simulation")) (\(each("filled"; "against"; "simulation")))"),
+    (select($present | index("limit/" + $widest) != null)
+     | "Filled grid over the add-pipe limit of \($widest) (time / limit): Simulation::step \(ratio("filled"; "simulation"; "limit/" + $widest)) (per process \(each("filled"; "simulation"; "limit/" + $widest))), kernel/\($widest) \(ratio("filled"; "kernel/" + $widest; "limit/" + $widest)), bound/\($widest) \(ratio("filled"; "bound/" + $widest; "limit/" + $widest))"),
+    ($kernels[] as $k | select($present | index("unguarded/\($k)") != null)
+     | "Speed-up of kernel/\($k) over unguarded/\($k): fading \(ratio("fading"; "unguarded/" + $k; "kernel/" + $k)) (per process \(each("fading"; "unguarded/" + $k; "kernel/" + $k))), filled \(ratio("filled"; "unguarded/" + $k; "kernel/" + $k))")
+' "$work"/*.json

@@ -6,6 +6,10 @@
 #include "step_kernels.h"
 #include "step_rows.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 namespace {
 struct ScalarTag;
 }  // namespace
@@ -13,6 +17,28 @@ struct ScalarTag;
 // Plain C++, for every CPU; the compiler may vectorise it for the baseline
 // instruction set, which keeps each operation as written.
 void stepScalar(const StepBlocks& blocks) { stepRows<FloatLanes<ScalarTag>, FloatLanes<ScalarTag>>(blocks); }
+
+#if defined(__x86_64__) || defined(__i386__)
+bool runsAvx512() {
+  unsigned eax = 0;
+  unsigned ebx = 0;
+  unsigned ecx = 0;
+  unsigned edx = 0;
+  // XGETBV exists only where the OS has turned on XSAVE.
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0) {
+    return false;
+  }
+  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0 || (ebx & bit_AVX512F) == 0) {
+    return false;
+  }
+  unsigned low = 0;
+  unsigned high = 0;
+  // xgetbv by its encoding, so that no instruction-set flag is needed.
+  __asm__ volatile(".byte 0x0f, 0x01, 0xd0" : "=a"(low), "=d"(high) : "c"(0));
+  constexpr unsigned kSseAvxAndZmmState = (1U << 1) | (1U << 2) | (1U << 5) | (1U << 6) | (1U << 7);
+  return (low & kSseAvxAndZmmState) == kSseAvxAndZmmState;
+}
+#endif
 
 std::span<const StepVariant> stepVariants() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -23,6 +49,7 @@ std::span<const StepVariant> stepVariants() {
       StepVariant{"scalar", stepScalar, true},
       StepVariant{"sse2", stepSse2, static_cast<bool>(__builtin_cpu_supports("sse2"))},
       StepVariant{"avx", stepAvx, static_cast<bool>(__builtin_cpu_supports("avx"))},
+      StepVariant{"avx512", stepAvx512, runsAvx512()},
   };
 #elif defined(__aarch64__)
   static const std::array variants{
@@ -64,7 +91,7 @@ void findGuardedRows(const float* v, int size, bool* rows) {
 void Simulation::step() {
   // Chosen once, on the first sub-step; from then on one indirect call.
   static const StepKernel kernel = chosenStepKernel();
-  // The scan costs about 2 % of a tick, so it is made once in a few ticks.
+  // The scan costs a small part of a tick, so it is made once in a few ticks.
   if (substepsUntilRowScan == 0) {
     findGuardedRows(v[0], size, guardedRows.data());
     substepsUntilRowScan = kSubstepsBetweenRowScans;

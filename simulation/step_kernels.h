@@ -9,9 +9,10 @@
 
 // What one sub-step reads and writes: the grid edge, the four rates and the
 // four cell blocks (row 0 of each Grid), row-major with a row stride of
-// size floats; and for each row, whether the x86 vector kernels take their
-// path for tiny values of v there (see findGuardedRows). Either path gives
-// the same bits; the choice only decides the speed.
+// size floats; and for each row, whether the kernels that have a path for
+// tiny values of v (the SSE2 and AVX ones) take it there (see
+// findGuardedRows). Either path gives the same bits; the choice only
+// decides the speed.
 struct StepBlocks {
   int size;
   float f;
@@ -32,23 +33,23 @@ using StepKernel = void (*)(const StepBlocks& blocks);
 
 // On x86 CPUs a vector multiply of two normal floats whose result falls
 // below the normal range, to a subnormal or to 0, takes far longer than the
-// same multiply with a normal result (on this project's AMD Zen 2 machine,
-// about a seventh of a tick's time); while the pattern spreads, the
-// reaction term u·v·v is such a product in about a third of the groups,
-// where v is on its way down to 0. The guarded path of the x86 kernels
-// computes that term without it wherever it can, at the price of a few
-// more instructions per group, which pays only in rows that hold such
-// values.
+// same multiply with a normal result; while the pattern spreads, the
+// reaction term u·v·v is such a product in many of the groups, where v is
+// on its way down to 0, and those multiplies take a large part of the
+// tick (docs/performance.md has the figures). The guarded path of the
+// SSE2 and AVX kernels computes that term without it wherever it can, at
+// the price of a few more instructions per group, which pays only in rows
+// that hold such values; the AVX-512F kernel measured faster without it.
 //
 // Marks in rows (size entries, size at least 3) the inner rows that hold
 // at least kGuardedRowCells interior cells whose v is not 0 and under
 // kGuardBelow in magnitude, and marks the two outer rows false. A few such
 // cells cost less than guarding their row; 0, and values that become 0
 // before the next scan, cost nothing. The products slow down from 2^-63
-// on; where v fades freely it loses about five binades a tick, so the
-// limit covers two or three of the ticks between scans, and a row that
-// reaches the slow values later runs unguarded until the next scan, which
-// costs only speed.
+// on; v that fades freely loses a few binades a tick, so the margin
+// between kGuardBelow and 2^-63 covers the ticks between two scans for
+// most rows, and a row that reaches the slow values sooner runs unguarded
+// until the next scan, which costs only speed.
 constexpr float kGuardBelow = 0x1p-50F;
 constexpr int kGuardedRowCells = 16;
 constexpr int kSubstepsBetweenRowScans = 4 * kSubstepsPerTick;
@@ -58,6 +59,14 @@ void stepScalar(const StepBlocks& blocks);
 #if defined(__x86_64__) || defined(__i386__)
 void stepSse2(const StepBlocks& blocks);
 void stepAvx(const StepBlocks& blocks);
+void stepAvx512(const StepBlocks& blocks);
+// Whether this CPU has AVX-512F and the operating system saves the state it
+// needs on a context switch: the mask registers, the upper halves of
+// zmm0-15 and the whole of zmm16-31 (XCR0 bits 5, 6 and 7), with the SSE
+// and AVX state (bits 1 and 2). A CPU that has the instructions under an
+// OS that does not save that state would lose registers between two
+// instructions, so both must hold.
+bool runsAvx512();
 #elif defined(__aarch64__)
 void stepNeon(const StepBlocks& blocks);
 #endif

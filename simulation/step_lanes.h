@@ -2,8 +2,8 @@
 // portable kernel, a GCC vector of floats for the others. Arithmetic with
 // + - * on these vector types is lane-wise single precision, the same
 // operations as on a float, and the compiler turns it into the target's
-// instructions: SSE2 or AVX on x86-64, NEON on aarch64. What differs by
-// architecture comes with the target type (step_x86.h for SSE2 and AVX,
+// instructions: SSE2, AVX or AVX-512F on x86-64, NEON on aarch64. What
+// differs by architecture comes with the target type (step_x86.h for x86,
 // step_neon.cpp for NEON): the register class of opaque, and on x86 the
 // lane test of the guarded path.
 //
@@ -33,8 +33,10 @@ struct FloatLanes {
 // NOLINTBEGIN(modernize-use-using)
 typedef float Float4 __attribute__((vector_size(16)));
 typedef float Float8 __attribute__((vector_size(32)));
+typedef float Float16 __attribute__((vector_size(64)));
 typedef double Double4 __attribute__((vector_size(32)));
 typedef double Double8 __attribute__((vector_size(64)));
+typedef double Double16 __attribute__((vector_size(128)));
 // NOLINTEND(modernize-use-using)
 
 template <int Width>
@@ -48,6 +50,11 @@ template <>
 struct VectorOf<8> {
   using Reg = Float8;
   using Wide = Double8;
+};
+template <>
+struct VectorOf<16> {
+  using Reg = Float16;
+  using Wide = Double16;
 };
 
 // Width floats in one register. Target::opaque passes a register through

@@ -23,8 +23,8 @@ struct LaneRates {
 
   explicit LaneRates(const StepBlocks& blocks)
       // x * 2 and x + x round alike, and a compiler turns the one into the
-      // other; but some CPUs (AMD Zen) add on two pipes and multiply on two
-      // others, and the adds are the bottleneck here, so the multiplies by 2
+      // other; but some CPUs add on two pipes and multiply on two others,
+      // and the adds are the bottleneck here, so the multiplies by 2
       // are kept as multiplies by not letting the compiler see the 2.
       : two(Lanes::opaque(Lanes::broadcast(2.0F))),
         one(Lanes::broadcast(1.0F)),
@@ -67,8 +67,8 @@ inline typename Lanes::Reg guardedReaction(typename Lanes::Reg cu, typename Lane
   const Reg reaction = Lanes::fromBits(Lanes::bits(product) & ~cleared) * cv;
   const Bits inBetween = small & ~(larger < negligibleLimit);
   if (Lanes::any(inBetween)) {
-    // Products that may be subnormals other than 0, in about one group in
-    // nine of the fading phase: made exactly, in double.
+    // Products that may be subnormals other than 0, in a small share of
+    // the groups while the pattern fades: made exactly, in double.
     return Lanes::fromBits((inBetween & Lanes::bits(Lanes::exactProduct(product, cv))) |
                            (~inBetween & Lanes::bits(reaction)));
   }
@@ -85,8 +85,23 @@ inline typename Lanes::Reg laplacian(const float* centre, std::ptrdiff_t row, co
                                      typename Lanes::Reg c) {
   using Reg = typename Lanes::Reg;
   const Reg twoC = rates.two * c;
-  return ((Lanes::load(centre - row) - twoC) + Lanes::load(centre + row)) +
-         ((Lanes::load(centre - 1) - twoC) + Lanes::load(centre + 1));
+  if constexpr (Lanes::kWidth == 16) {
+    // A 16-lane load one cell off a group's start always crosses a cache
+    // line, and such split loads, not the adds, held the 16-lane kernel
+    // back; the neighbours along the row are shifted in from the groups
+    // before and after instead, whose loads are aligned wherever the
+    // group's own is. Every load stays inside the block: a group starts
+    // in row 1 or later and ends in row size - 2 or earlier, and a row
+    // holds at least 16 cells here.
+    const Reg before = Lanes::load(centre - 16);
+    const Reg after = Lanes::load(centre + 16);
+    const Reg west = __builtin_shufflevector(before, c, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30);
+    const Reg east = __builtin_shufflevector(c, after, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+    return ((Lanes::load(centre - row) - twoC) + Lanes::load(centre + row)) + ((west - twoC) + east);
+  } else {
+    return ((Lanes::load(centre - row) - twoC) + Lanes::load(centre + row)) +
+           ((Lanes::load(centre - 1) - twoC) + Lanes::load(centre + 1));
+  }
 }
 
 // What a group of Lanes::kWidth cells needs for its last operations: the

@@ -2,14 +2,17 @@
 // picks, against the plainly written reference, bit for bit on all four
 // grids, by the plain path and by the guarded path for tiny values of v.
 // Grid sizes from 3 up give every remainder of a row and of its interior
-// for the 4- and 8-cell groups, interiors narrower than one group, and the
-// real size;
+// for the 4-, 8- and 16-cell groups, interiors narrower than one group, and
+// the real size;
 // the cells start random everywhere, the outer ring included, so the cells
 // next to it read non-zero neighbours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -20,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "guarded_reaction_lanes.h"
 #include "reference_checks.h"
 #include "reference_model.h"
 #include "simulation.h"
@@ -156,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
     SizesAndTails, EveryKernel,
     testing::Combine(testing::ValuesIn(supportedVariants()),
                      testing::Values(Guarding::kNoRow, Guarding::kEveryOtherRow, Guarding::kRowsInRuns),
-                     testing::Values(3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 35, kGridSize)),
+                     testing::Values(3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 35, kGridSize,
+                                     // with those above, every remainder for 16-cell groups
+                                     21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31)),
     caseName);
 
 // The underflow paths, from two states in which v runs through every binade
@@ -328,10 +334,11 @@ INSTANTIATE_TEST_SUITE_P(KernelsAndRows, EveryKernelOnARoundingEdge,
 #if defined(__SSE2__)
 // The guarded path's reaction term against the plain float multiplies,
 // lane by lane and bit for bit, for a group of the four-cell lanes (SSE2,
-// which every x86-64 CPU runs) at the edges of its cases: whether a group
-// takes the product in double depends on all its lanes. Compiled where
-// this source is built for SSE2: on x86-64 always, on 32-bit x86 with the
-// core's SSE2 arithmetic.
+// which every x86-64 CPU runs) and, where the CPU runs them, of the
+// sixteen-cell lanes (AVX-512F), at the edges of its cases: whether a group
+// takes the product in double depends on all its lanes. Compiled where this
+// source is built for SSE2: on x86-64 always, on 32-bit x86 with the core's
+// SSE2 arithmetic.
 struct ReactionCase {
   const char* name;
   std::array<float, 4> v;
@@ -359,6 +366,27 @@ TEST_P(GuardedReaction, IsThePlainProductBitForBit) {
     const float expected = (cv * cu) * cv;
     EXPECT_TRUE(sameFloat(reaction[lane], expected))
         << "lane " << lane << ": " << reaction[lane] << " against " << expected;
+  }
+  // The same four lanes inside a register of sixteen whose other lanes are
+  // far from every limit, so that a group takes the product in double for
+  // one lane of sixteen as well as for all.
+  if (runsAvx512()) {
+    constexpr int kFirst = 8;
+    std::array<float, 16> wideV{};
+    std::array<float, 16> wideU{};
+    wideV.fill(0.25F);
+    wideU.fill(0.5F);
+    std::copy(group.v.begin(), group.v.end(), wideV.begin() + kFirst);
+    std::copy(group.u.begin(), group.u.end(), wideU.begin() + kFirst);
+    std::array<float, 16> wide{};
+    guardedReactionAvx512(wideU.data(), wideV.data(), wide.data());
+    for (std::size_t lane = 0; lane < wide.size(); ++lane) {
+      volatile float cv = wideV[lane];
+      volatile float cu = wideU[lane];
+      const float expected = (cv * cu) * cv;
+      EXPECT_TRUE(sameFloat(wide[lane], expected))
+          << "16 lanes, lane " << lane << ": " << wide[lane] << " against " << expected;
+    }
   }
 }
 
@@ -454,6 +482,40 @@ TEST(StepKernels, PortableAndBaselineVectorKernelsAlwaysRun) {
 #else
   EXPECT_EQ(names, std::vector<std::string>{"scalar"});
 #endif
+}
+
+// Every kernel built for this architecture is tested above where the CPU
+// runs it. One it cannot run is named here, in one line, as a skipped test
+// rather than a pass. On Linux a kernel the dispatcher takes as supported
+// must also be in the CPU flags the operating system reports, which leave
+// out what it does not save on a context switch.
+TEST(StepKernels, EveryKernelBuiltIsTestedOnThisMachine) {
+  std::string untested;
+  for (const StepVariant& variant : stepVariants()) {
+    if (!variant.supported) {
+      untested += std::string(untested.empty() ? "" : ", ") + variant.name;
+    }
+  }
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line) && line.rfind("flags", 0) != 0) {
+  }
+  std::istringstream words(line);
+  const std::vector<std::string> flags{std::istream_iterator<std::string>(words), {}};
+  const std::pair<const char*, const char*> kFlagOf[] = {{"sse2", "sse2"}, {"avx", "avx"}, {"avx512", "avx512f"}};
+  for (const StepVariant& variant : stepVariants()) {
+    for (const auto& [kernel, flag] : kFlagOf) {
+      if (variant.supported && std::string(variant.name) == kernel) {
+        EXPECT_NE(std::ranges::find(flags, flag), flags.end())
+            << variant.name << " chosen, but /proc/cpuinfo has no " << flag;
+      }
+    }
+  }
+#endif
+  if (!untested.empty()) {
+    GTEST_SKIP() << "NOT TESTED on this machine (its CPU or OS lacks them): the " << untested << " kernel(s)";
+  }
 }
 
 TEST(StepKernels, TheWidestSupportedKernelIsChosen) {
