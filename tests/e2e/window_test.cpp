@@ -169,7 +169,7 @@ class MorvaneWindow : public testing::Test {
   void closeAndExpectCleanExit() {
     requestClose(display, window);
     const std::optional<int> status = morvane->waitForExit(kChangeSeconds);
-    ASSERT_TRUE(status.has_value()) << "still running after the close request";
+    ASSERT_HAS_VALUE(status) << "still running after the close request";
     const std::string said = readFile(stderrPath);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status << "; said:\n" << said;
     for (const char* report : {"Sanitizer", "runtime error"}) {
@@ -189,7 +189,7 @@ class MorvaneWindow : public testing::Test {
 TEST_F(MorvaneWindow, OpensTitledAtItsPlaceAndSize) {
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
   const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
-  ASSERT_TRUE(geometry.has_value());
+  ASSERT_HAS_VALUE(geometry);
   EXPECT_EQ(geometry->x, 100);
   EXPECT_EQ(geometry->y, 100);
   EXPECT_EQ(geometry->width, 600);
@@ -258,7 +258,7 @@ TEST_F(MorvaneWindow, DragClearsABandOfThePattern) {
   ASSERT_TRUE(waitForFrame(patternAcrossTheMiddle, kStartSeconds)) << "the pattern never filled the window";
 
   const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
-  ASSERT_TRUE(geometry.has_value());
+  ASSERT_HAS_VALUE(geometry);
   focusWindow(display, window);
   movePointer(display, geometry->x + 20, geometry->y + 300);
   setButton(display, true);
@@ -293,7 +293,7 @@ TEST_F(MorvaneWindow, DragClearsABandOfThePattern) {
 TEST_F(MorvaneWindow, DragAcrossEveryEdgeAndBackEndsCleanly) {
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
   const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
-  ASSERT_TRUE(geometry.has_value());
+  ASSERT_HAS_VALUE(geometry);
   const int left = geometry->x;
   const int top = geometry->y;
   const int right = geometry->x + geometry->width - 1;
@@ -404,7 +404,7 @@ TEST_P(MorvaneGeometry, OpensAsAskedOrStopsWithOneLineAndStatusOne) {
     if (c.opens) {
       ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField({"-geometry", c.geometry}));
       const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
-      ASSERT_TRUE(geometry.has_value());
+      ASSERT_HAS_VALUE(geometry);
       EXPECT_EQ(geometry->x, c.opens->x);
       EXPECT_EQ(geometry->y, c.opens->y);
       EXPECT_EQ(geometry->width, c.opens->width);
@@ -414,7 +414,7 @@ TEST_P(MorvaneGeometry, OpensAsAskedOrStopsWithOneLineAndStatusOne) {
     } else {
       ASSERT_NO_FATAL_FAILURE(launch({}, {"-geometry", c.geometry}));
       const std::optional<int> status = morvane->waitForExit(kStartSeconds);
-      ASSERT_TRUE(status.has_value()) << "still running";
+      ASSERT_HAS_VALUE(status) << "still running";
       EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
       const std::string said = readFile(stderrPath);
       EXPECT_EQ(said.find("morvane: -geometry " + c.geometry + " asks for a window of "), 0U) << said;
@@ -443,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MorvaneWindow, ContextOlderThanOpenGlThreeStopsWithOneLineAndStatusOne) {
   ASSERT_NO_FATAL_FAILURE(launch({"MESA_GL_VERSION_OVERRIDE=2.1"}));
   const std::optional<int> status = morvane->waitForExit(kStartSeconds);
-  ASSERT_TRUE(status.has_value()) << "still running with an OpenGL 2.1 context";
+  ASSERT_HAS_VALUE(status) << "still running with an OpenGL 2.1 context";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
   EXPECT_EQ(readFile(stderrPath).find("morvane: needs OpenGL 3.0 or later for GL_RED textures, got 2.1"), 0U)
       << readFile(stderrPath);

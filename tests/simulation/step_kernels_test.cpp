@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -48,7 +49,7 @@ std::vector<StepVariant> supportedVariants() {
 // first inner row: one guarded, one plain, two guarded, three plain, and
 // again), so that the kernels, which update consecutive rows on the same
 // path together, meet runs of one row and of several on each path.
-enum class Guarding { kNoRow, kEveryOtherRow, kRowsInRuns };
+enum class Guarding : std::uint8_t { kNoRow, kEveryOtherRow, kRowsInRuns };
 
 void PrintTo(Guarding guarding, std::ostream* out) {
   switch (guarding) {
