@@ -10,6 +10,12 @@ constexpr int kWindowY = 100;
 // Delay from the end of one timer tick's work to the next tick.
 constexpr unsigned int kTickIntervalMs = 16;
 
+// The program's set-up and run: initialises GLUT with the command line,
+// opens the window, registers the callbacks and enters GLUT's loop, which
+// ends the process when the window closes. main calls it alone; the tests
+// call it against the recording stand-in for GL and GLUT.
+int runMorvane(int argc, char** argv);
+
 // Display callback: shows v as a red texture over the whole window, then
 // the overlay, then swaps buffers.
 void onDisplay();

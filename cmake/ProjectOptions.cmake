@@ -7,11 +7,9 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   message(FATAL_ERROR "Morvane builds with GCC or Clang; found ${CMAKE_CXX_COMPILER_ID}")
 endif()
 
-# The model is defined by single-precision roundings in a fixed order. GCC
-# and Clang contract a*b+c into one fused multiply-add (a single rounding)
-# by default wherever the target has FMA, which changes the results; forbid
-# it everywhere, and never use -ffast-math.
-add_compile_options(-ffp-contract=off)
+# The floating-point flags the model's exactness needs are not set here:
+# the core's targets require them of whoever links them
+# (simulation/CMakeLists.txt, morvane_exact_float).
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion)
 if(MORVANE_WARNINGS_AS_ERRORS)

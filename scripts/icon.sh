@@ -2,10 +2,7 @@
 # Regenerates the program's icon in data/icons/hicolor from the model: the
 # optimised icon tool runs the simulation and draws v at each size. The
 # same sources give the same bytes, so a clean tree stays clean.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib/release-build.sh"
 
-scripts/install-deps.sh test
-cmake --preset release >/dev/null
-cmake --build --preset release --target morvane_icon
+release_build icon morvane_icon
 build/release/tools/icon/morvane_icon data/icons/hicolor io.github.morvane.Morvane

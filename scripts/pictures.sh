@@ -8,17 +8,17 @@
 # defaults, then i to restart the pattern with them, and 2350 ticks (some
 # 40 seconds in the window) for the pattern to fill the window; the
 # examples keep their look long after that.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib/release-build.sh"
 source scripts/lib/progress.sh
+
+# Every tool at once; the scripts called below then find them built.
+release_build pictures pattern_map animation morvane morvane_screenshot
 
 stages=6
 progress_stage pictures 1 $stages "pattern map (docs/pattern-map.png)"
 scripts/pattern-map.sh
 
 progress_stage pictures 2 $stages "animation of the seed growing (docs/seed-to-maze.gif)"
-cmake --preset release >/dev/null
-cmake --build --preset release --target animation
 build/release/tools/animation/animation docs/seed-to-maze.gif
 
 # The window 590 ticks (some ten seconds) after it opens, at the default rates.

@@ -19,12 +19,7 @@ output=$(realpath -m "$1")
 keys=${2:-}
 ticks=${3:-590}
 
-cd "$(dirname "$0")/.."
-# shellcheck source=scripts/lib/quietly.sh
-source scripts/lib/quietly.sh
-scripts/install-deps.sh test
-echo "screenshot: building morvane and the screenshot tool (release preset)" >&2
-quietly cmake --preset release
-quietly cmake --build --preset release --target morvane morvane_screenshot
+source "$(dirname "$0")/lib/release-build.sh"
+release_build screenshot morvane morvane_screenshot
 # The tool reports the ticks as they run, and the file it wrote.
 build/release/tools/morvane_screenshot build/release/app/morvane "$output" "$keys" "$ticks"

@@ -1,29 +1,19 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the optimised build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then what installs, the
-# core's tests cross-built for aarch64 under qemu-user, the configure checks
-# and the format and lint checks. End-to-end tests start their own virtual X servers.
+# Builds and runs every test through the workflow presets: the optimised
+# build with its tests and the project checks (what installs, the core
+# cross-built for aarch64 under qemu-user, the configure checks, format and
+# lint), then the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer. End-to-end tests start their own virtual X
+# servers. One kind of test alone: ctest --preset release -L LABEL
+# (docs/development.md names the labels).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
 
-jobs=$(nproc)
-for preset in release sanitize; do
-  echo "== $preset: build"
-  cmake --preset "$preset" -DMORVANE_WARNINGS_AS_ERRORS=ON >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  echo "== $preset: test"
-  ctest --preset "$preset" -j "$jobs"
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+for workflow in release sanitize; do
+  echo "== $workflow"
+  cmake --workflow --preset "$workflow"
 done
-
-scripts/test-install.sh
-
-# The core and its tests built for 64-bit ARM and run under qemu-user.
-scripts/cross-test.sh
-
-echo "== configure without the developer packages"
-scripts/check-configure.sh
-
-echo "== format and lint"
-scripts/lint.sh

@@ -109,3 +109,9 @@ void Simulation::reset() {
     }
   }
 }
+
+void Simulation::advanceTicks(long ticks) {
+  for (long n = 0; n < ticks * kSubstepsPerTick; ++n) {
+    step();
+  }
+}

@@ -70,6 +70,9 @@ struct Simulation {
   void reset();
   // Advances u and v by one sub-step of the model (forward Euler).
   void step();
+  // Advances the model by ticks timer ticks of kSubstepsPerTick sub-steps
+  // each, as the window does once a tick; 0 and below do nothing.
+  void advanceTicks(long ticks);
   // Sets u and v to 0 on the square of cells from i - kBrushReach and
   // j - kBrushReach up to, not including, i + kBrushReach and j + kBrushReach,
   // clipped to the grid. Any int is accepted.

@@ -1,4 +1,4 @@
-// The calls main, onTimer and onDisplay make, in order, as the recording
+// The calls main's set-up (runMorvane), onTimer and onDisplay make, in order, as the recording
 // stand-in for GL and GLUT logs them.
 #include <gtest/gtest.h>
 
@@ -8,9 +8,6 @@
 #include "app.h"
 #include "global_simulation.h"
 #include "grid_matchers.h"
-
-// main, compiled a second time under this name for this binary.
-int morvaneMain(int argc, char** argv);
 
 namespace {
 
@@ -31,7 +28,7 @@ TEST_F(GlobalSimulation, MainSetsUpTheWindowAndTheTextureThenRunsTheLoop) {
   std::string option = "-sync";
   char* argv[] = {program.data(), option.data(), nullptr};
 
-  EXPECT_EQ(morvaneMain(2, argv), 0);
+  EXPECT_EQ(runMorvane(2, argv), 0);
 
   const Calls expected = {
       "glutInitWindowPosition(100, 100)",
@@ -72,9 +69,9 @@ TEST_P(GlVersion, BelowThreeStopsWithOneLineAndStatusOne) {
   char* argv[] = {program.data(), nullptr};
   glRecorder.version = GetParam().version;
   if (GetParam().accepted) {
-    EXPECT_EQ(morvaneMain(1, argv), 0);
+    EXPECT_EQ(runMorvane(1, argv), 0);
   } else {
-    EXPECT_EXIT(morvaneMain(1, argv), testing::ExitedWithCode(1),
+    EXPECT_EXIT(runMorvane(1, argv), testing::ExitedWithCode(1),
                 "^morvane: needs OpenGL 3.0 or later for GL_RED textures, got " + GetParam().version + "\n$");
   }
 }

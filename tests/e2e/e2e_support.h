@@ -1,12 +1,16 @@
-// What the end-to-end tests share: starting morvane in their virtual X
-// server the same way, and reading back what it wrote.
+// What the end-to-end tests share: the base fixture that gives each test
+// its own virtual X server and starts morvane in it the same way, and
+// reading back what it wrote.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,3 +71,47 @@ inline std::vector<std::string> morvaneEnvironment(const VirtualDisplay& screen,
   }
   return variables;
 }
+
+// The program under test: this build's, or the one MORVANE_E2E_BINARY
+// names, such as an installed copy (scripts/test-install.sh).
+inline std::string morvaneBinary() {
+  const char* path = std::getenv("MORVANE_E2E_BINARY");
+  return path != nullptr && *path != '\0' ? path : MORVANE_BINARY;
+}
+
+// The base of every end-to-end fixture: a virtual X server of its own of the
+// given size and a connection to it, and morvane's stderr in a file of the
+// test's own, kept only when the test failed, to read it then.
+class MorvaneOnItsOwnScreen : public testing::Test {
+ protected:
+  MorvaneOnItsOwnScreen(int width, int height) : screen(width, height) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(screenStarted(screen));
+    display = screen.connection();
+  }
+
+  void TearDown() override {
+    if (!HasFailure()) {
+      std::remove(stderrPath.c_str());
+    }
+  }
+
+  // Starts morvane with the given additions to its environment, arguments
+  // and libraries to preload.
+  void launch(const std::vector<std::string>& environment = {}, const std::vector<std::string>& arguments = {},
+              const std::string& preload = "") {
+    std::vector<std::string> variables = morvaneEnvironment(screen, preload);
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<std::string> command = {morvaneBinary()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    morvane = std::make_unique<ChildProcess>(command, variables, stderrPath);
+    ASSERT_TRUE(morvane->started());
+  }
+
+  VirtualDisplay screen;
+  Display* display = nullptr;
+  std::string stderrPath = fileForThisTest(".stderr");
+  std::unique_ptr<ChildProcess> morvane;
+  Window window = 0;
+};

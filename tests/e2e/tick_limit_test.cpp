@@ -18,6 +18,7 @@
 
 #include "e2e_support.h"
 #include "key_effects.h"
+#include "shown_v.h"
 #include "simulation.h"
 #include "x11_harness.h"
 
@@ -49,15 +50,9 @@ void applyKeys(Simulation& simulation, const std::string& keys) {
   }
 }
 
-void runTicks(Simulation& simulation, long ticks) {
-  for (long n = 0; n < ticks * kSubstepsPerTick; ++n) {
-    simulation.step();
-  }
-}
-
 // Each cell is drawn as 3 × 3 pixels, and the middle one samples the
 // texture at the cell's centre, where linear filtering gives the cell's own
-// value: v as red, clamped to [0, 1]. Counts the field pixels of the
+// value, shown as the window shows it. Counts the field pixels of the
 // interior cells whose red is further than one level (the 8-bit rounding)
 // from the model's; the overlay's pixels are left out.
 int cellsApart(const Image& image, const Simulation& simulation) {
@@ -68,35 +63,28 @@ int cellsApart(const Image& image, const Simulation& simulation) {
       if (greenOf(pixel) != 0 || blueOf(pixel) != 0) {
         continue;
       }
-      const float v = std::clamp(simulation.v[i][j], 0.0F, 1.0F);
-      apart += std::abs(redOf(pixel) - static_cast<int>(std::lround(v * 255.0F))) > 1 ? 1 : 0;
+      apart += std::abs(redOf(pixel) - redLevel(shownV(simulation.v[i][j]))) > 1 ? 1 : 0;
     }
   }
   return apart;
 }
 
-class TickLimit : public testing::TestWithParam<Case> {
+class TickLimit : public MorvaneOnItsOwnScreen, public testing::WithParamInterface<Case> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(screenStarted(screen));
-    display = screen.connection();
-  }
+  TickLimit() : MorvaneOnItsOwnScreen(800, 800) {}
 
   void TearDown() override {
-    if (!HasFailure()) {
-      std::remove(stderrPath.c_str());
-    }
+    MorvaneOnItsOwnScreen::TearDown();
     std::remove(reportPath.c_str());
   }
 
   // Starts morvane with the shim, types the keys once the field shows, and
   // waits for the shim to report the last tick's frame.
   void runUntilShown(const Case& c) {
-    std::vector<std::string> variables = morvaneEnvironment(screen, MORVANE_TICK_LIMIT_SHIM);
-    variables.insert(variables.end(),
-                     {"MORVANE_TICK_LIMIT=" + std::to_string(c.ticks),
-                      "MORVANE_TICK_RESTARTS=" + std::to_string(c.restarts), "MORVANE_TICK_REPORT=" + reportPath});
-    morvane = std::make_unique<ChildProcess>(std::vector<std::string>{MORVANE_BINARY}, variables, stderrPath);
+    ASSERT_NO_FATAL_FAILURE(
+        launch({"MORVANE_TICK_LIMIT=" + std::to_string(c.ticks), "MORVANE_TICK_RESTARTS=" + std::to_string(c.restarts),
+                "MORVANE_TICK_REPORT=" + reportPath},
+               {}, MORVANE_TICK_LIMIT_SHIM));
     ASSERT_TRUE(waitFor([&] { return (window = findWindowByTitle(display, "Morvane")) != 0; }, kWaitSeconds))
         << "no window; morvane said:\n"
         << readFile(stderrPath);
@@ -118,12 +106,7 @@ class TickLimit : public testing::TestWithParam<Case> {
         << readFile(stderrPath);
   }
 
-  VirtualDisplay screen{800, 800};
-  Display* display = nullptr;
-  std::string stderrPath = fileForThisTest(".stderr");
   std::string reportPath = fileForThisTest(".report");
-  std::unique_ptr<ChildProcess> morvane;
-  Window window = 0;
 };
 
 TEST_P(TickLimit, WindowShowsTheModelAfterExactlyTheTicksFromTheLastRestart) {
@@ -148,11 +131,11 @@ TEST_P(TickLimit, WindowShowsTheModelAfterExactlyTheTicksFromTheLastRestart) {
 
   Simulation model;
   applyKeys(model, c.keys);
-  runTicks(model, c.ticks - 1);
+  model.advanceTicks(c.ticks - 1);
   const int apartOneEarly = cellsApart(*image, model);
-  runTicks(model, 1);
+  model.advanceTicks(1);
   EXPECT_EQ(cellsApart(*image, model), 0) << c;
-  runTicks(model, 1);
+  model.advanceTicks(1);
   const int apartOneLate = cellsApart(*image, model);
   // The ticks are few enough for one tick more or less to show, so the
   // comparison above tells the exact count from its neighbours.

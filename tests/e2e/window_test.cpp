@@ -96,37 +96,10 @@ std::string overlayLine(const Image& image, int line) {
   return mask;
 }
 
-// The program under test: this build's, or the one MORVANE_E2E_BINARY
-// names, such as an installed copy (scripts/test-install.sh).
-std::string morvaneBinary() {
-  const char* path = std::getenv("MORVANE_E2E_BINARY");
-  return path != nullptr && *path != '\0' ? path : MORVANE_BINARY;
-}
-
-class MorvaneWindow : public testing::Test {
+class MorvaneWindow : public MorvaneOnItsOwnScreen {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(screenStarted(screen));
-    display = screen.connection();
-  }
-
-  // Keeps what morvane printed only when a test failed, to read it then.
-  void TearDown() override {
-    if (!HasFailure()) {
-      std::remove(stderrPath.c_str());
-    }
-  }
-
-  // Starts morvane with the given arguments and additions to its
-  // environment.
-  void launch(const std::vector<std::string>& environment = {}, const std::vector<std::string>& arguments = {}) {
-    std::vector<std::string> variables = morvaneEnvironment(screen);
-    variables.insert(variables.end(), environment.begin(), environment.end());
-    std::vector<std::string> command = {morvaneBinary()};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    morvane = std::make_unique<ChildProcess>(command, variables, stderrPath);
-    ASSERT_TRUE(morvane->started());
-  }
+  // Room for the window at (100, 100) grown to 1200 × 1200.
+  MorvaneWindow() : MorvaneOnItsOwnScreen(1400, 1400) {}
 
   // Starts morvane and waits for its window and its first frame.
   void launchAndWaitForTheField(const std::vector<std::string>& arguments = {}) {
@@ -177,12 +150,6 @@ class MorvaneWindow : public testing::Test {
     }
   }
 
-  // Room for the window at (100, 100) grown to 1200 × 1200.
-  VirtualDisplay screen{1400, 1400};
-  Display* display = nullptr;
-  std::string stderrPath = fileForThisTest(".stderr");
-  std::unique_ptr<ChildProcess> morvane;
-  Window window = 0;
   Image frame;
 };
 

@@ -76,9 +76,7 @@ TEST(AllocationCount, TicksErasesAndResetsAllocateNothing) {
   Simulation simulation;
   const int before = allocations;
   for (int tick = 0; tick < 3; ++tick) {
-    for (int n = 0; n < kSubstepsPerTick; ++n) {
-      simulation.step();
-    }
+    simulation.advanceTicks(1);
     simulation.erase(100, 60);
     simulation.erase(-3, kGridSize);
   }

@@ -47,6 +47,23 @@ TEST(Step, ExchangesTheGridsWithoutCopying) {
   EXPECT_EQ(simulation.v, v);
 }
 
+// A tick is kSubstepsPerTick sub-steps; no ticks, or a count below 0,
+// leave the model as it is.
+TEST(Step, AdvanceTicksMakesEveryTicksSubSteps) {
+  struct Case {
+    long ticks;
+    int substeps;
+  };
+  for (const Case c : {Case{0, 0}, Case{-2, 0}, Case{1, kSubstepsPerTick}, Case{3, 3 * kSubstepsPerTick}}) {
+    Simulation advanced;
+    Simulation stepped;
+    advanced.advanceTicks(c.ticks);
+    stepTimes(stepped, c.substeps);
+    EXPECT_TRUE(gridMatches(advanced, advanced.u, [&](int i, int j) { return stepped.u[i][j]; })) << c.ticks;
+    EXPECT_TRUE(gridMatches(advanced, advanced.v, [&](int i, int j) { return stepped.v[i][j]; })) << c.ticks;
+  }
+}
+
 TEST(Step, HoldsTheOuterRingAtZero) {
   Simulation simulation;
   // Seed v right against every edge, where the Laplacian would otherwise

@@ -119,9 +119,7 @@ TEST_P(WrittenAnimation, PlaysBackTheModelFrameByFrame) {
   std::vector<int> canvas(static_cast<std::size_t>(kGridSize * kGridSize), -1);
   for (int frame = 0; frame < settings.frames; ++frame) {
     if (frame > 0) {
-      for (int n = 0; n < settings.ticksPerFrame * kSubstepsPerTick; ++n) {
-        model.step();
-      }
+      model.advanceTicks(settings.ticksPerFrame);
     }
     GraphicsControlBlock control{};
     ASSERT_EQ(DGifSavedExtensionToGCB(gif.get(), frame, &control), GIF_OK);

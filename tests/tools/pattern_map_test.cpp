@@ -54,9 +54,7 @@ std::vector<int> windowRed(int fPresses, int kPresses, int ticks) {
   for (int n = 0; n < std::abs(kPresses); ++n) {
     simulation.k += kPresses > 0 ? 0.001F : -0.001F;
   }
-  for (int n = 0; n < ticks * kSubstepsPerTick; ++n) {
-    simulation.step();
-  }
+  simulation.advanceTicks(ticks);
   std::vector<int> red;
   for (int j = 0; j < kGridSize; ++j) {
     for (int i = 0; i < kGridSize; ++i) {

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
 
+#include "shown_v.h"
 #include "simulation.h"
 
 namespace {
@@ -118,11 +118,7 @@ bool putFrame(GifFileType* gif, FramePatch patch, int delayCs) {
 
 }  // namespace
 
-std::uint8_t redIntensity(float v) {
-  // Written so that NaN fails both comparisons and lands on 0.
-  const float clamped = v > 0.0F ? std::min(v, 1.0F) : 0.0F;
-  return static_cast<std::uint8_t>(std::lround(clamped * 255.0F));
-}
+std::uint8_t redIntensity(float v) { return redLevel(shownV(v)); }
 
 std::vector<std::uint8_t> redFrame(const Simulation& simulation) {
   std::vector<std::uint8_t> red;
@@ -169,9 +165,7 @@ std::string writeAnimation(const std::string& path, const AnimationSettings& set
   std::vector<std::uint8_t> previous;
   for (int frame = 0; frame < settings.frames; ++frame) {
     if (frame > 0) {
-      for (int n = 0; n < settings.ticksPerFrame * kSubstepsPerTick; ++n) {
-        simulation.step();
-      }
+      simulation.advanceTicks(settings.ticksPerFrame);
     }
     std::vector<std::uint8_t> red = redFrame(simulation);
     const int delay = frame == settings.frames - 1 ? settings.lastDelayCs : settings.delayCs;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shown_v.h"
 #include "simulation.h"
 
 namespace {
@@ -30,8 +31,7 @@ double fieldAt(const Simulation& simulation, double across, double down) {
   const double top = v[i0][j0] * (1.0 - di) + v[i0 + 1][j0] * di;
   const double bottom = v[i0][j0 + 1] * (1.0 - di) + v[i0 + 1][j0 + 1] * di;
   const double value = top * (1.0 - dj) + bottom * dj;
-  // NaN, should v ever blow up, shows black, as in the window.
-  return value > 0.0 ? std::min(value, 1.0) : 0.0;
+  return shownV(value);
 }
 
 // Whether a point of the unit square lies on the tile.
@@ -64,7 +64,7 @@ IconImage renderIcon(const Simulation& simulation, const IconView& view, int edg
           }
         }
       }
-      image.rgba.push_back(inside == 0 ? 0 : toByte(red / inside));
+      image.rgba.push_back(inside == 0 ? 0 : redLevel(red / inside));
       image.rgba.push_back(0);
       image.rgba.push_back(0);
       image.rgba.push_back(toByte(static_cast<double>(inside) / (samples * samples)));

@@ -53,9 +53,7 @@ int main(int argc, char** argv) {
   }
 
   Simulation simulation;
-  for (int n = 0; n < ticks * kSubstepsPerTick; ++n) {
-    simulation.step();
-  }
+  simulation.advanceTicks(ticks);
 
   for (const int size : kSizes) {
     const std::filesystem::path folder =

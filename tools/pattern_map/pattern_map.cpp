@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "key_bindings.h"
+#include "shown_v.h"
 #include "simulation.h"
 
 namespace {
@@ -213,9 +214,7 @@ std::vector<std::uint8_t> tileRed(float f, float k, int ticks, int cellsPerPixel
   Simulation simulation;
   simulation.f = f;
   simulation.k = k;
-  for (int n = 0; n < ticks * kSubstepsPerTick; ++n) {
-    simulation.step();
-  }
+  simulation.advanceTicks(ticks);
   const int edge = kGridSize / cellsPerPixel;
   const float cellsPerBlock = static_cast<float>(cellsPerPixel * cellsPerPixel);
   std::vector<std::uint8_t> red;
@@ -225,12 +224,10 @@ std::vector<std::uint8_t> tileRed(float f, float k, int ticks, int cellsPerPixel
       float sum = 0.0F;
       for (int i = x * cellsPerPixel; i < (x + 1) * cellsPerPixel; ++i) {
         for (int j = y * cellsPerPixel; j < (y + 1) * cellsPerPixel; ++j) {
-          // The window clamps to [0, 1]; NaN, should v ever blow up, shows black.
-          const float v = simulation.v[i][j];
-          sum += v > 0.0F ? std::min(v, 1.0F) : 0.0F;
+          sum += shownV(simulation.v[i][j]);
         }
       }
-      red.push_back(static_cast<std::uint8_t>(std::lround(sum / cellsPerBlock * 255.0F)));
+      red.push_back(redLevel(sum / cellsPerBlock));
     }
   }
   return red;

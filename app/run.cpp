@@ -5,7 +5,7 @@
 
 #include "app.h"
 #include "geometry.h"
-#include "global.h"
+#include "simulation.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void requireViewportFor(const GeometryOption& option) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runMorvane(int argc, char** argv) {
   // Window geometry first, so that GLUT's own command-line options override it.
   glutInitWindowPosition(kWindowX, kWindowY);
   glutInitWindowSize(kWindowSize, kWindowSize);
@@ -116,40 +116,4 @@ int main(int argc, char** argv) {
 
   glDeleteTextures(1, &fieldTexture);
   return 0;
-}
-
-void onTimer(int /*value*/) {
-  for (int n = 0; n < kSubstepsPerTick; ++n) {
-    simulation.step();
-  }
-  glutPostRedisplay();
-  // Armed after the work, so a slow machine gets fewer ticks, not a backlog.
-  glutTimerFunc(kTickIntervalMs, onTimer, 0);
-}
-
-void onDisplay() {
-  glClear(GL_COLOR_BUFFER_BIT);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-
-  // The whole image anew from v's block: row 0's pointer is its start.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, kGridSize, kGridSize, 0, GL_RED, GL_FLOAT, simulation.v[0]);
-
-  // s runs along a stored row (j, top to bottom), t across rows (i, left to
-  // right), so cell (i, j) shows at column i and row j from the top left.
-  // The white vertex colour lets the modulated red channel through as is.
-  glColor3f(1.0F, 1.0F, 1.0F);
-  glBegin(GL_POLYGON);
-  glTexCoord2f(0.0F, 0.0F);
-  glVertex2f(-1.0F, 1.0F);
-  glTexCoord2f(1.0F, 0.0F);
-  glVertex2f(-1.0F, -1.0F);
-  glTexCoord2f(1.0F, 1.0F);
-  glVertex2f(1.0F, -1.0F);
-  glTexCoord2f(0.0F, 1.0F);
-  glVertex2f(1.0F, 1.0F);
-  glEnd();
-
-  drawOverlay();
-  glutSwapBuffers();
 }
