@@ -142,6 +142,9 @@ debian_root_create() {
   _debian_root_note "restoring $key into $root"
   tar --extract --file "$tarball" --directory "$root" --numeric-owner \
     --xattrs --xattrs-include='*' --same-permissions
+  # The root is thrown away after use: dpkg need not sync each file it
+  # unpacks to disk.
+  echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/morvane-unsafe-io"
   # No service starts from a package installed inside.
   printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
   chmod 755 "$root/usr/sbin/policy-rc.d"
