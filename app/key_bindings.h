@@ -17,7 +17,7 @@ constexpr float kDiffusionKeyStep = 0.002F;  // 0x3B03126F, for ru and rv
 
 // One rate and the two keys that move it.
 struct RateKeys {
-  float Simulation::*rate;
+  RateMember rate;
   const char* name;     // how the overlay and the pattern map write the rate
   unsigned char raise;  // each press adds step to the rate
   unsigned char lower;  // each press adds -step
@@ -35,6 +35,6 @@ inline constexpr std::array<RateKeys, 4> kRateKeys = {{
 inline constexpr unsigned char kResetKey = 'i';
 
 // The keys of one of the four rates of a Simulation.
-const RateKeys& rateKeysOf(float Simulation::*rate);
+const RateKeys& rateKeysOf(RateMember rate);
 // The two keys as the overlay's legend pairs them, e.g. "1< >2".
 std::string legendPair(const RateKeys& keys);

@@ -99,8 +99,8 @@ void referenceTick(benchmark::State& state, const Simulation* from) {
 
 void simulationTick(benchmark::State& state, const Simulation* from) {
   Simulation simulation;
-  timeTicks(
-      state, [&] { restore(simulation, *from); }, [&] { simulation.step(); });
+  const auto restoreSimulation = [&] { restore(simulation, *from); };
+  timeTicks(state, restoreSimulation, [&] { simulation.step(); });
 }
 
 // A kernel called directly, with the exchange done here as step does it.

@@ -137,10 +137,14 @@ for compressed in usr/share/man/man1/morvane.1.gz usr/share/doc/morvane/changelo
     "$([[ $kind == *"gzip compressed data, max compression"* && $kind != *"was \""* &&
       $kind != *"last modified"* ]] && echo yes || echo no)"
 done
-# lintian warns when run as root, which says nothing about the package.
-lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 && verdict=yes || verdict=no
-grep -v 'running with root privileges' "$work/lintian.log" >&2 || true
-check "lintian finds no error and no warning" "$verdict"
+# lintian says nothing of the package, not even a pedantic note. It warns
+# when run as root, which says nothing about the package.
+lintian --fail-on error,warning,info,pedantic --display-info --pedantic "$deb" >"$work/lintian.log" 2>&1 &&
+  verdict=yes || verdict=no
+if grep -v 'running with root privileges' "$work/lintian.log" >&2; then
+  verdict=no
+fi
+check "lintian $(lintian --version | grep -o '[0-9][0-9.]*' | head -n 1) is silent about the package" "$verdict"
 check_tree "the package" "$work/unpacked"
 
 checks_end "install checks"

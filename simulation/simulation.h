@@ -85,3 +85,7 @@ struct Simulation {
   std::array<bool, kGridSize> guardedRows{};
   int substepsUntilRowScan = 0;
 };
+
+// One of the four rates of a Simulation (&Simulation::f, for instance), as
+// the keys and the tools name them.
+using RateMember = float Simulation::*;

@@ -18,7 +18,7 @@
 #       $DEBIAN_ROOT_MAX_AGE_DAYS days (default 3) is made anew.
 #   debian_root_mount ROOT
 #       Mounts /proc, /sys, /dev, /dev/pts and a fresh /dev/shm in ROOT,
-#       binds a package cache shared between runs on ROOT's
+#       lays the packages that earlier roots of its suite downloaded in its
 #       /var/cache/apt/archives, and copies the host's resolv.conf. /tmp is
 #       ROOT's own.
 #   debian_root_clone ROOT DIR
@@ -31,7 +31,8 @@
 #   debian_root_umount ROOT
 #       Ends what still runs inside ROOT and undoes every mount under it.
 #   debian_root_remove ROOT
-#       debian_root_umount, then deletes ROOT; refuses when a mount is left.
+#       debian_root_umount, keeps the packages ROOT downloaded in the cache,
+#       then deletes ROOT; refuses when a mount is left.
 #   debian_root_at_exit COMMAND
 #       Adds COMMAND to what runs when the script exits, before the roots are
 #       removed. This library owns the EXIT, INT and TERM traps: use this in
@@ -45,6 +46,7 @@ DEBIAN_ROOT_MAX_AGE_DAYS=${DEBIAN_ROOT_MAX_AGE_DAYS:-3}
 DEBIAN_ROOT_MIRROR=${DEBIAN_ROOT_MIRROR:-http://deb.debian.org/debian}
 
 _debian_roots=()
+declare -gA _debian_root_package_caches=()
 _debian_root_exit_commands=()
 _debian_root_trapped=no
 
@@ -140,6 +142,9 @@ debian_root_create() {
   _debian_root_note "restoring $key into $root"
   tar --extract --file "$tarball" --directory "$root" --numeric-owner \
     --xattrs --xattrs-include='*' --same-permissions
+  # The root is thrown away after use: dpkg need not sync each file it
+  # unpacks to disk.
+  echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/morvane-unsafe-io"
   # No service starts from a package installed inside.
   printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
   chmod 755 "$root/usr/sbin/policy-rc.d"
@@ -166,15 +171,20 @@ debian_root_mount() {
   mkdir -p "$root/dev/shm"
   _debian_root_mount "$root" -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm" || return 1
 
-  # The packages downloaded inside are kept for the next root of the same
-  # suite and architectures; those not used for a month are dropped.
+  # The packages downloaded before for the same suite and architectures
+  # are laid in the root's own package cache (as links where they can be),
+  # and those it downloads are kept there when it is removed
+  # (debian_root_remove). Roots used at once thus never share apt's lock.
   local suite arches packages
   suite=$(sed -n 's/^VERSION_CODENAME=//p' "$root/etc/os-release")
   arches=$(chroot "$root" sh -c 'dpkg --print-architecture; dpkg --print-foreign-architectures' | paste -sd+)
   packages=$DEBIAN_ROOT_CACHE/packages/${suite:-unknown}-$arches
-  mkdir -p "$packages/partial"
-  find "$packages" -name '*.deb' -atime +30 -delete
-  _debian_root_mount "$root" --bind "$packages" "$root/var/cache/apt/archives" || return 1
+  mkdir -p "$packages"
+  # Those not used for a month are dropped.
+  find "$packages" -name '*.deb' -mtime +30 -delete
+  find "$packages" -name '*.deb' -exec touch {} + -exec cp --link --target-directory="$root/var/cache/apt/archives" {} + 2>/dev/null \
+    || find "$packages" -name '*.deb' -exec cp --target-directory="$root/var/cache/apt/archives" {} +
+  _debian_root_package_caches[$root]=$packages
 
   rm -f "$root/etc/resolv.conf"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
@@ -201,6 +211,19 @@ debian_root_run() {
     HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive)
   [[ -n ${CI+set} ]] && environment+=("CI=$CI")
   chroot "$root" /usr/bin/env -i -C "$dir" "${environment[@]}" "$@"
+}
+
+# Adds the packages ROOT downloaded to the cache they were laid from, each
+# under a temporary name first, so that a root made at the same time never
+# sees half a file.
+_debian_root_keep_packages() {
+  local root=$1 packages=${_debian_root_package_caches[$1]:-} deb name
+  [[ -n $packages && -d $root/var/cache/apt/archives ]] || return 0
+  for deb in "$root"/var/cache/apt/archives/*.deb; do
+    name=${deb##*/}
+    [[ -f $deb && ! -e $packages/$name ]] || continue
+    cp "$deb" "$packages/.$name.$$" && mv "$packages/.$name.$$" "$packages/$name"
+  done
 }
 
 # The mounts under ROOT, deepest first.
@@ -235,6 +258,7 @@ debian_root_remove() {
     _debian_root_mounts "$root" >&2
     return 1
   fi
+  _debian_root_keep_packages "$root"
   # Only the root's own file system, whatever happens.
   rm -rf --one-file-system "$root"
 }

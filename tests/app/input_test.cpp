@@ -39,7 +39,7 @@ TEST_P(KeyCode, ActsAsItsBindingSaysAndOtherwiseNotAtAll) {
   }
   simulation.erase(120, 60);
   Simulation before;  // a copy of the global's state, cell by cell
-  for (float Simulation::*rate : {&Simulation::f, &Simulation::k, &Simulation::ru, &Simulation::rv}) {
+  for (RateMember rate : {&Simulation::f, &Simulation::k, &Simulation::ru, &Simulation::rv}) {
     before.*rate = simulation.*rate;
   }
   for (int i = 0; i < simulation.size; ++i) {
@@ -53,7 +53,7 @@ TEST_P(KeyCode, ActsAsItsBindingSaysAndOtherwiseNotAtAll) {
   onKeyboard(key, 300, 300);
 
   const KeyEffect* bound = keyEffectOf(key);
-  for (float Simulation::*rate : {&Simulation::f, &Simulation::k, &Simulation::ru, &Simulation::rv}) {
+  for (RateMember rate : {&Simulation::f, &Simulation::k, &Simulation::ru, &Simulation::rv}) {
     const float expected = bound != nullptr && bound->rate == rate ? before.*rate + bound->step : before.*rate;
     EXPECT_EQ(bitsOf(simulation.*rate), bitsOf(expected)) << keyName(key);
   }

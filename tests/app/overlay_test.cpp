@@ -28,7 +28,7 @@ std::string repeated(char key, int times) { return std::string(static_cast<std::
 // the rate the key moves showing the rate it reaches.
 std::vector<OverlayCase> repeatedPressCases() {
   struct RateLine {
-    float Simulation::*rate;
+    RateMember rate;
     std::size_t line;
     std::string label;
   };

@@ -43,7 +43,7 @@ TEST_F(GlobalSimulation, TenThousandRandomEventsKeepTheRingAtZeroAndMoveRatesOnl
   constexpr unsigned int kSeed = 20261222U;
   std::mt19937 random(kSeed);
   float expectedRates[4] = {simulation.f, simulation.k, simulation.ru, simulation.rv};
-  float Simulation::*const rates[4] = {&Simulation::f, &Simulation::k, &Simulation::ru, &Simulation::rv};
+  const RateMember rates[4] = {&Simulation::f, &Simulation::k, &Simulation::ru, &Simulation::rv};
   int keyCodesSeen[256] = {};
 
   for (int event = 0; event < 10000; ++event) {

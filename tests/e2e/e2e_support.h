@@ -25,6 +25,18 @@ inline std::string fileForThisTest(const std::string& suffix) {
   return testing::TempDir() + "morvane-" + std::to_string(getpid()) + "-" + name + suffix;
 }
 
+// ASSERT_TRUE(optional.has_value()) in a form that clang-tidy's check of
+// optional access can follow: ASSERT_TRUE hides the condition inside an
+// AssertionResult, so every later *optional would be reported as
+// unchecked. A message may follow with <<, as after ASSERT_TRUE.
+#define ASSERT_HAS_VALUE(optional) \
+  switch (0)                       \
+  case 0:                          \
+  default:                         \
+    if ((optional).has_value()) {  \
+    } else                         \
+      FAIL() << #optional " holds no value. "
+
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path);
   std::stringstream contents;

@@ -129,10 +129,10 @@ TEST_P(TickLimit, WindowShowsTheModelAfterExactlyTheTicksFromTheLastRestart) {
 
   // The frame stays: the model does not move on after the count.
   std::optional<Image> image = captureWindow(display, window);
-  ASSERT_TRUE(image.has_value());
+  ASSERT_HAS_VALUE(image);
   usleep(300000);
   const std::optional<Image> later = captureWindow(display, window);
-  ASSERT_TRUE(later.has_value());
+  ASSERT_HAS_VALUE(later);
   EXPECT_TRUE(image->pixels == later->pixels) << "the window changed after the last tick";
 
   Simulation model;
@@ -162,7 +162,7 @@ TEST_P(TickLimit, WindowShowsTheModelAfterExactlyTheTicksFromTheLastRestart) {
 
   requestClose(display, window);
   const std::optional<int> status = morvane->waitForExit(kWaitSeconds);
-  ASSERT_TRUE(status.has_value());
+  ASSERT_HAS_VALUE(status);
   EXPECT_EQ(*status, 0) << readFile(stderrPath);
 }
 

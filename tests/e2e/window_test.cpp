@@ -82,7 +82,7 @@ class MorvaneWindow : public MorvaneOnItsOwnScreen {
   // status 0 and no sanitizer report.
   void expectCleanExit() {
     const std::optional<int> status = morvane->waitForExit(kChangeSeconds);
-    ASSERT_TRUE(status.has_value()) << "still running after the close request";
+    ASSERT_HAS_VALUE(status) << "still running after the close request";
     const std::string said = readFile(stderrPath);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status << "; said:\n" << said;
     for (const char* report : {"Sanitizer", "runtime error"}) {
@@ -96,7 +96,7 @@ class MorvaneWindow : public MorvaneOnItsOwnScreen {
 TEST_F(MorvaneWindow, OpensTitledAtItsPlaceAndSize) {
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
   const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
-  ASSERT_TRUE(geometry.has_value());
+  ASSERT_HAS_VALUE(geometry);
   EXPECT_EQ(geometry->x, 100);
   EXPECT_EQ(geometry->y, 100);
   EXPECT_EQ(geometry->width, 600);
@@ -168,7 +168,7 @@ TEST_F(MorvaneWindow, DragClearsABandOfThePattern) {
 TEST_F(MorvaneWindow, DragAcrossEveryEdgeAndBackEndsCleanly) {
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
   const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
-  ASSERT_TRUE(geometry.has_value());
+  ASSERT_HAS_VALUE(geometry);
   const int left = geometry->x;
   const int top = geometry->y;
   const int right = geometry->x + geometry->width - 1;
@@ -281,7 +281,7 @@ TEST_P(MorvaneGeometry, OpensAsAskedOrStopsWithOneLineAndStatusOne) {
     if (c.opens) {
       ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField({"-geometry", c.geometry}));
       const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
-      ASSERT_TRUE(geometry.has_value());
+      ASSERT_HAS_VALUE(geometry);
       EXPECT_EQ(geometry->x, c.opens->x);
       EXPECT_EQ(geometry->y, c.opens->y);
       EXPECT_EQ(geometry->width, c.opens->width);
@@ -291,7 +291,7 @@ TEST_P(MorvaneGeometry, OpensAsAskedOrStopsWithOneLineAndStatusOne) {
     } else {
       ASSERT_NO_FATAL_FAILURE(launch({}, {"-geometry", c.geometry}));
       const std::optional<int> status = morvane->waitForExit(kStartSeconds);
-      ASSERT_TRUE(status.has_value()) << "still running";
+      ASSERT_HAS_VALUE(status) << "still running";
       EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
       const std::string said = readFile(stderrPath);
       EXPECT_EQ(said.find("morvane: -geometry " + c.geometry + " asks for " + c.asks), 0U) << said;
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MorvaneWindow, ContextOlderThanOpenGlThreeStopsWithOneLineAndStatusOne) {
   ASSERT_NO_FATAL_FAILURE(launch({"MESA_GL_VERSION_OVERRIDE=2.1"}));
   const std::optional<int> status = morvane->waitForExit(kStartSeconds);
-  ASSERT_TRUE(status.has_value()) << "still running with an OpenGL 2.1 context";
+  ASSERT_HAS_VALUE(status) << "still running with an OpenGL 2.1 context";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
   EXPECT_EQ(readFile(stderrPath).find("morvane: needs OpenGL 3.0 or later for GL_RED textures, got 2.1"), 0U)
       << readFile(stderrPath);

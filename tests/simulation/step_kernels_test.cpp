@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -54,7 +55,7 @@ std::vector<StepVariant> supportedVariants() {
 // first inner row: one guarded, one plain, two guarded, three plain, and
 // again), so that the kernels, which update consecutive rows on the same
 // path together, meet runs of one row and of several on each path.
-enum class Guarding { kNoRow, kEveryOtherRow, kRowsInRuns };
+enum class Guarding : std::uint8_t { kNoRow, kEveryOtherRow, kRowsInRuns };
 
 void PrintTo(Guarding guarding, std::ostream* out) {
   switch (guarding) {

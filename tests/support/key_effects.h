@@ -13,7 +13,7 @@
 
 // Which rate a key moves, and by how much.
 struct KeyEffect {
-  float Simulation::*rate;
+  RateMember rate;
   float step;  // added to the rate in single precision
   unsigned char key;
 };

@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, AxisTicks,
 
 struct PressCase {
   std::string name;
-  float Simulation::*rate;
+  RateMember rate;
   float start;
   int presses;
   std::uint32_t bits;  // of the rate reached

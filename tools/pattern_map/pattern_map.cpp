@@ -34,7 +34,7 @@ constexpr double kTitleFontSize = 15.0;
 // The two axes: the rate each moves, where its presses count from, and
 // what the rate does.
 struct Axis {
-  float Simulation::*rate;
+  RateMember rate;
   float start;
   const char* meaning;
 };
@@ -188,7 +188,7 @@ int tileCount(const PressRange& range) { return (range.last - range.first) / ran
 
 int pressesAt(const PressRange& range, int n) { return range.first + n * range.step; }
 
-float rateAfterPresses(float Simulation::*rate, float start, int presses) {
+float rateAfterPresses(RateMember rate, float start, int presses) {
   const float keyStep = rateKeysOf(rate).step;
   const float step = presses > 0 ? keyStep : -keyStep;
   float value = start;

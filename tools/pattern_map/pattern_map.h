@@ -55,7 +55,7 @@ int pressesAt(const PressRange& range, int n);
 // from start (its lowering key when presses is negative): the same repeated
 // single-precision addition the keys make, so a tile shows exactly what the
 // window shows after those presses.
-float rateAfterPresses(float Simulation::*rate, float start, int presses);
+float rateAfterPresses(RateMember rate, float start, int presses);
 
 MapLayout mapLayout(const MapSettings& settings);
 
