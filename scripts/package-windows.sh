@@ -13,6 +13,8 @@ cd "$(dirname "$0")/.."
 output=${output:-$PWD/build/package}
 # shellcheck source=scripts/lib/quietly.sh
 source scripts/lib/quietly.sh
+# shellcheck source=scripts/lib/last-commit.sh
+source scripts/lib/last-commit.sh
 
 scripts/install-deps.sh windows
 freeglut=$(scripts/freeglut-windows.sh | tail -n 1)
@@ -20,12 +22,7 @@ freeglut=$(scripts/freeglut-windows.sh | tail -n 1)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
-  echo "note: packaging the last commit $(git rev-parse --short HEAD); uncommitted changes are left out"
-fi
-echo "== windows package: cloning $(git rev-parse --short HEAD) into a fresh directory"
-git clone --quiet --no-hardlinks "$PWD" "$work/source"
-git -C "$work/source" checkout --quiet --detach "$(git rev-parse HEAD)"
+clone_last_commit "windows package" "$work/source"
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 

@@ -37,19 +37,15 @@ cd "$(dirname "$0")/.."
 output=${output:-$PWD/build/package}
 # shellcheck source=scripts/lib/quietly.sh
 source scripts/lib/quietly.sh
+# shellcheck source=scripts/lib/last-commit.sh
+source scripts/lib/last-commit.sh
 
 scripts/install-deps.sh package ${arch:+"$arch"}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
-  echo "note: packaging the last commit $(git rev-parse --short HEAD); uncommitted changes are left out"
-fi
-
-echo "== package: cloning $(git rev-parse --short HEAD) into a fresh directory"
-git clone --quiet --no-hardlinks "$PWD" "$work/source"
-git -C "$work/source" checkout --quiet --detach "$(git rev-parse HEAD)"
+clone_last_commit package "$work/source"
 
 echo "== package: configuring the program alone, optimised${arch:+, for $arch}"
 cd "$work/source"
