@@ -150,8 +150,9 @@ void loadState(const Against& against, void* simulation, const Simulation& from)
 
 void againstTick(benchmark::State& state, const Against* against, const Simulation* from) {
   void* simulation = against->create();
-  timeTicks(
-      state, [&] { loadState(*against, simulation, *from); }, [&] { against->step(simulation); });
+  const auto load = [&] { loadState(*against, simulation, *from); };
+  const auto step = [&] { against->step(simulation); };
+  timeTicks(state, load, step);
 }
 
 // Whether a tick of stepOnce on a simulation that holds the snapshot gives
@@ -171,17 +172,14 @@ bool matchesReferenceTick(const Simulation& from, const auto& stepOnce, const au
 bool peerIsExact(const Simulation& from) {
   Simulation simulation;
   restore(simulation, from);
-  return matchesReferenceTick(
-      from,
-      [&] {
-        plainPeerStep(simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
-                      simulation.v[0], simulation.uNext[0], simulation.vNext[0]);
-        std::swap(simulation.u, simulation.uNext);
-        std::swap(simulation.v, simulation.vNext);
-      },
-      [&] {
-        return std::pair{simulation.u[0], simulation.v[0]};
-      });
+  const auto stepOnce = [&] {
+    plainPeerStep(simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
+                  simulation.v[0], simulation.uNext[0], simulation.vNext[0]);
+    std::swap(simulation.u, simulation.uNext);
+    std::swap(simulation.v, simulation.vNext);
+  };
+  const auto cells = [&] { return std::pair{simulation.u[0], simulation.v[0]}; };
+  return matchesReferenceTick(from, stepOnce, cells);
 }
 
 // The other revision's module, or a message on stderr and false.
@@ -273,11 +271,9 @@ int main(int argc, char** argv) {
     if (againstPath != nullptr) {
       void* other = against.create();
       loadState(against, other, *from);
-      if (!matchesReferenceTick(
-              *from, [&] { against.step(other); },
-              [&] {
-                return std::pair{against.u(other), against.v(other)};
-              })) {
+      const auto stepOther = [&] { against.step(other); };
+      const auto otherCells = [&] { return std::pair{against.u(other), against.v(other)}; };
+      if (!matchesReferenceTick(*from, stepOther, otherCells)) {
         std::fprintf(stderr, "step_bench: %s differs from the reference in the %s phase\n", againstPath, phase.name);
         return 1;
       }

@@ -16,28 +16,38 @@ source scripts/lib/quietly.sh
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/morvane
 apt_dir=$cache/apt
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
 
-# deb-src lines for the release this machine runs, from the same archive.
+# deb-src lines for the release this machine runs, from the same archive;
+# where its source package cannot be had (a mirror may list a version whose
+# files it does not serve), Debian 12's of the same freeglut release.
 codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+suites=("$codename")
+[[ $codename == bookworm ]] || suites+=(bookworm)
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-cat >"$apt_dir/sources.list" <<EOF
-deb-src [signed-by=$keyring] http://deb.debian.org/debian $codename main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian $codename-updates main
-EOF
-apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
-  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
-# apt's download user cannot enter a private cache directory; root downloads
-# itself instead of saying so on every run.
-[[ $(id -u) -eq 0 ]] && apt_options+=(-o APT::Sandbox::User=root)
 
-echo "== freeglut for Windows: looking up Debian's source package ($codename)" >&2
-quietly apt-get -q "${apt_options[@]}" update
-version=$(apt-cache "${apt_options[@]}" showsrc freeglut | sed -n 's/^Version: //p' | sort -V | tail -n 1)
-if [[ -z $version ]]; then
-  echo "error: Debian's source package freeglut was not found for $codename" >&2
-  exit 1
-fi
+# apt's options for one suite: a source list and package lists of the
+# script's own, and its download cache.
+apt_options_for() {
+  local suite=$1
+  mkdir -p "$apt_dir/$suite/lists/partial" "$apt_dir/cache/archives/partial"
+  printf 'deb-src [signed-by=%s] http://deb.debian.org/debian %s main\n' "$keyring" "$suite" "$keyring" "$suite-updates" \
+    >"$apt_dir/$suite/sources.list"
+  apt_options=(-o "Dir::Etc::SourceList=$apt_dir/$suite/sources.list" -o Dir::Etc::SourceParts=/dev/null
+    -o "Dir::State::Lists=$apt_dir/$suite/lists" -o "Dir::Cache=$apt_dir/cache")
+  # apt's download user cannot enter a private cache directory; root
+  # downloads itself instead of saying so on every run.
+  if [[ $(id -u) -eq 0 ]]; then
+    apt_options+=(-o APT::Sandbox::User=root)
+  fi
+}
+
+# The newest version of the source package a suite lists, or nothing (run
+# in a subshell: the options it sets stay there).
+source_version() {
+  apt_options_for "$1"
+  quietly apt-get -q "${apt_options[@]}" update || return 0
+  apt-cache "${apt_options[@]}" showsrc freeglut | sed -n 's/^Version: //p' | sort -V | tail -n 1
+}
 
 compiler=x86_64-w64-mingw32-gcc-posix
 if ! command -v "$compiler" >/dev/null; then
@@ -45,18 +55,36 @@ if ! command -v "$compiler" >/dev/null; then
   exit 1
 fi
 compiler_version=$("$compiler" -dumpversion)-$(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix 2>/dev/null || echo unknown)
-prefix=$cache/freeglut-$version-mingw64-gcc-$compiler_version
-if [[ -f $prefix/.complete ]]; then
-  echo "== freeglut for Windows: $version, cached in $prefix" >&2
-  echo "$prefix"
-  exit 0
-fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-echo "== freeglut for Windows: fetching freeglut $version" >&2
-(cd "$work" && quietly apt-get -q "${apt_options[@]}" source "freeglut=$version")
-source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'freeglut-*' | head -n 1)
+source_dir=
+for suite in "${suites[@]}"; do
+  echo "== freeglut for Windows: looking up Debian's source package ($suite)" >&2
+  version=$(source_version "$suite")
+  if [[ -z $version ]]; then
+    echo "   $suite lists no freeglut source package" >&2
+    continue
+  fi
+  prefix=$cache/freeglut-$version-mingw64-gcc-$compiler_version
+  if [[ -f $prefix/.complete ]]; then
+    echo "== freeglut for Windows: $version, cached in $prefix" >&2
+    echo "$prefix"
+    exit 0
+  fi
+  echo "== freeglut for Windows: fetching freeglut $version ($suite)" >&2
+  apt_options_for "$suite"
+  rm -rf "${work:?}"/*
+  if (cd "$work" && quietly apt-get -q "${apt_options[@]}" source "freeglut=$version"); then
+    source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'freeglut-*' | head -n 1)
+    break
+  fi
+  echo "   the archive did not serve freeglut $version's source package" >&2
+done
+if [[ -z $source_dir ]]; then
+  echo "error: Debian's source package freeglut could not be fetched for ${suites[*]}" >&2
+  exit 1
+fi
 
 echo "== freeglut for Windows: building $version with $compiler $compiler_version" >&2
 rm -rf "$prefix"

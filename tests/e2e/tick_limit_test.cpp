@@ -149,6 +149,7 @@ TEST_P(TickLimit, WindowShowsTheModelAfterExactlyTheTicksFromTheLastRestart) {
   ASSERT_EQ(field.size(), sizeof(float) * cells.size()) << "the shim wrote no whole field";
   std::memcpy(cells.data(), field.data(), field.size());
   std::vector<float*> rows;
+  rows.reserve(kGridSize);
   for (std::size_t i = 0; i < kGridSize; ++i) {
     rows.push_back(cells.data() + i * kGridSize);
   }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -351,7 +352,7 @@ TEST_P(MorvaneLosingItsServer, EndsWithStatusOneAndXlibsOneLineWithinASecond) {
   display = nullptr;
   const std::optional<int> status = morvane->waitForExit(kChangeSeconds);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - killed;
-  ASSERT_TRUE(status.has_value()) << "still running after its X server died";
+  ASSERT_HAS_VALUE(status) << "still running after its X server died";
   EXPECT_LE(took.count(), 1.0);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
   // Xlib's line, and on some runs libXext's from the same exit path
@@ -428,7 +429,7 @@ class MorvaneUnderWindowManager : public MorvaneWindow {
   // and the overlay's.
   void expectTheFieldToFill() {
     const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
-    ASSERT_TRUE(geometry.has_value());
+    ASSERT_HAS_VALUE(geometry);
     const double width = geometry->width;
     const double height = geometry->height;
     Box pattern;
@@ -463,7 +464,7 @@ class MorvaneUnderWindowManager : public MorvaneWindow {
 // status 0: a click on the title bar's close button, the request a task
 // bar sends (_NET_CLOSE_WINDOW, on which the window manager sends the
 // window WM_DELETE_WINDOW) and wmctrl -c.
-enum class Close { button, netCloseWindow, wmctrl };
+enum class Close : std::uint8_t { button, netCloseWindow, wmctrl };
 
 class MorvaneClosedThroughTheWindowManager : public MorvaneUnderWindowManager,
                                              public testing::WithParamInterface<Close> {};
@@ -471,7 +472,7 @@ class MorvaneClosedThroughTheWindowManager : public MorvaneUnderWindowManager,
 TEST_P(MorvaneClosedThroughTheWindowManager, EndsWithStatusZero) {
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
   const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
-  ASSERT_TRUE(geometry.has_value());
+  ASSERT_HAS_VALUE(geometry);
   ASSERT_GT(geometry->y, 100) << "the window has no title bar above it";
   switch (GetParam()) {
     case Close::button:

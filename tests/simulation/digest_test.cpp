@@ -62,7 +62,7 @@ std::uint64_t digestOf(const std::vector<float>& u, const std::vector<float>& v)
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-enum class Rate { kNone, kF, kK, kRu, kRv };
+enum class Rate : std::uint8_t { kNone, kF, kK, kRu, kRv };
 
 // What happens before a sub-step: a rate set to a value, or an erase.
 struct Event {

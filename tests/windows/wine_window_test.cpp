@@ -119,7 +119,7 @@ class WineWindow : public testing::Test {
   }
   void expectExit(int expected) {
     const std::optional<int> status = morvane->waitForExit(kChangeSeconds);
-    ASSERT_TRUE(status.has_value()) << "still running";
+    ASSERT_HAS_VALUE(status) << "still running";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == expected) << "wait status " << *status << "; said:\n"
                                                                         << said();
   }
