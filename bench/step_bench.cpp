@@ -2,17 +2,19 @@
 // sub-steps after reset, when much of the grid holds values of v on their
 // way down to 0) and filled (3000, when the pattern covers the grid). The
 // contenders: the plainly written reference; the program's
-// Simulation::step; each kernel the CPU can run, and each x86 vector kernel
-// with every row on its plain path (unguarded); the peer, a plain loop
-// compiled for this machine's whole instruction set; with --against=MODULE,
+// Simulation::step, and on x86 the same with its widest kernel capped at
+// each narrower vector kernel, as on a CPU without the wider ones; each
+// kernel the CPU can run, and each x86 vector kernel with every row on its
+// plain path (unguarded); the peer, a plain loop compiled for this
+// machine's whole instruction set; with --against=MODULE,
 // Simulation::step of another revision (scripts/bench.sh --against builds
 // the module); and on x86, for each vector width the CPU runs, the same
 // arithmetic on values held in registers (the bound) and the tick's adds
 // alone at the measured add throughput (the add-pipe limit).
 // Every iteration starts from the same snapshot, so every contender does
-// exactly the same work; the peer and the other revision are checked bit
-// for bit against the reference first. scripts/bench.sh runs this and turns
-// the medians into a table.
+// exactly the same work; the peer, the capped steps and the other revision
+// are checked bit for bit against the reference first. scripts/bench.sh
+// runs this and turns the medians into a table.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -103,6 +106,46 @@ void simulationTick(benchmark::State& state, const Simulation* from) {
   timeTicks(state, restoreSimulation, [&] { simulation.step(); });
 }
 
+// Simulation::step as it runs on a CPU whose widest kernel is the named
+// one: the kernel step's choice would make among the variants up to that
+// one, the row scan at step's interval, one indirect call and the exchange.
+// Step itself keeps no hook for this; these are the core's own pieces,
+// called as step calls them.
+struct CappedStep {
+  explicit CappedStep(std::string_view widest) {
+    for (const StepVariant& variant : stepVariants()) {
+      if (variant.supported) {
+        kernel = variant.kernel;
+      }
+      if (variant.name == widest) {
+        break;
+      }
+    }
+  }
+  void operator()(Simulation& simulation) {
+    if (substepsUntilRowScan == 0) {
+      findGuardedRows(simulation.v[0], simulation.size, guardedRows.data());
+      substepsUntilRowScan = kSubstepsBetweenRowScans;
+    }
+    --substepsUntilRowScan;
+    kernel(StepBlocks{simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
+                      simulation.v[0], simulation.uNext[0], simulation.vNext[0], guardedRows.data()});
+    std::swap(simulation.u, simulation.uNext);
+    std::swap(simulation.v, simulation.vNext);
+  }
+
+  StepKernel kernel = stepScalar;
+  std::array<bool, kGridSize> guardedRows{};
+  int substepsUntilRowScan = 0;
+};
+
+void cappedStepTick(benchmark::State& state, const char* widest, const Simulation* from) {
+  Simulation simulation;
+  CappedStep step(widest);
+  timeTicks(
+      state, [&] { restore(simulation, *from); }, [&] { step(simulation); });
+}
+
 // A kernel called directly, with the exchange done here as step does it.
 // The rows to guard are those step would choose from the snapshot; Guarded
 // false passes none, so every row takes the plain path.
@@ -180,6 +223,19 @@ bool peerIsExact(const Simulation& from) {
   };
   const auto cells = [&] { return std::pair{simulation.u[0], simulation.v[0]}; };
   return matchesReferenceTick(from, stepOnce, cells);
+}
+
+// Whether a tick of step with its widest kernel capped at widest gives the
+// reference's tick.
+bool cappedStepIsExact(const Simulation& from, const char* widest) {
+  Simulation simulation;
+  restore(simulation, from);
+  CappedStep step(widest);
+  return matchesReferenceTick(
+      from, [&] { step(simulation); },
+      [&] {
+        return std::pair{simulation.u[0], simulation.v[0]};
+      });
 }
 
 // The other revision's module, or a message on stderr and false.
@@ -280,6 +336,25 @@ int main(int argc, char** argv) {
     }
     registered.push_back(benchmark::RegisterBenchmark((prefix + "reference").c_str(), referenceTick, from));
     registered.push_back(benchmark::RegisterBenchmark((prefix + "simulation").c_str(), simulationTick, from));
+#if defined(__x86_64__) || defined(__i386__)
+    // Step as on a CPU without the wider kernels this one runs: capped at
+    // each x86 vector kernel short of the widest supported.
+    const std::span<const StepVariant> variants = stepVariants();
+    const auto widest = std::ranges::find_if(variants.rbegin(), variants.rend(),
+                                             [](const StepVariant& variant) { return variant.supported; });
+    for (const StepVariant& variant : variants) {
+      if (!variant.supported || std::string_view(variant.name) == "scalar" || &variant == &*widest) {
+        continue;
+      }
+      if (!cappedStepIsExact(*from, variant.name)) {
+        std::fprintf(stderr, "step_bench: step capped at %s differs from the reference in the %s phase\n", variant.name,
+                     phase.name);
+        return 1;
+      }
+      registered.push_back(benchmark::RegisterBenchmark((prefix + "simulation/" + variant.name).c_str(), cappedStepTick,
+                                                        variant.name, from));
+    }
+#endif
     for (const StepVariant& variant : stepVariants()) {
       if (variant.supported) {
         registered.push_back(benchmark::RegisterBenchmark((prefix + "kernel/" + variant.name).c_str(), kernelTick<true>,

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the optimised core and times one tick of 20 sub-steps in two phases
 # of the pattern, fading (300 sub-steps after reset) and filled (3000): the
-# plainly written reference, the program's Simulation::step, each kernel
+# plainly written reference, the program's Simulation::step, the same with
+# its widest kernel capped at each narrower x86 vector kernel (as on a CPU
+# without the wider ones: simulation/avx, simulation/sse2), each kernel
 # this CPU can run, each x86 vector kernel with no row on its guarded path
 # (unguarded), the peer (the plain loop at -O3 for this machine's whole
 # instruction set), Simulation::step of another revision (against), and for
@@ -106,7 +108,7 @@ jq -rs --arg against "$against_name" '
   | [$processes[0] | keys[] | select(startswith("fading/")) | sub("^fading/"; "")] as $found
   | ["scalar", "sse2", "avx", "avx512", "neon"] as $order
   | ($order | map(select(. as $k | $found | index("kernel/" + $k) != null))) as $kernels
-  | (["reference", "simulation"] + ($kernels | map("kernel/" + .)) + ($kernels | map("unguarded/" + .))
+  | (["reference", "simulation"] + ($kernels | map("simulation/" + .)) + ($kernels | map("kernel/" + .)) + ($kernels | map("unguarded/" + .))
      + ["peer", "against"] + ($kernels | map("bound/" + ., "limit/" + .))
      | map(select(. as $k | $found | index($k) != null))) as $present
   | def ratios($phase; $over; $under): $processes | map(.["\($phase)/\($over)"] / .["\($phase)/\($under)"]);
@@ -124,6 +126,11 @@ jq -rs --arg against "$against_name" '
     "Simulation::step over the peer: fading \(ratio("fading"; "peer"; "simulation")) (per process \(each("fading"; "peer"; "simulation"))), filled \(ratio("filled"; "peer"; "simulation")) (\(each("filled"; "peer"; "simulation")))",
     (select($present | index("against") != null)
      | "Simulation::step over \($against): fading \(ratio("fading"; "against"; "simulation")) (per process \(each("fading"; "against"; "simulation"))), filled \(ratio("filled"; "against"; "simulation")) (\(each("filled"; "against"; "simulation")))"),
+    # The widest capped step: Simulation::step as on a CPU one kernel short
+    # of this one, which is what an earlier revision without that kernel ran.
+    (([$kernels[] | select(. as $k | $present | index("simulation/\($k)") != null)] | last) as $k
+     | select($k != null and ($present | index("against") != null))
+     | "Simulation::step capped at \($k) over \($against): fading \(ratio("fading"; "against"; "simulation/" + $k)) (per process \(each("fading"; "against"; "simulation/" + $k))), filled \(ratio("filled"; "against"; "simulation/" + $k)) (\(each("filled"; "against"; "simulation/" + $k)))"),
     (select($present | index("limit/" + $widest) != null)
      | "Filled grid over the add-pipe limit of \($widest) (time / limit): Simulation::step \(ratio("filled"; "simulation"; "limit/" + $widest)) (per process \(each("filled"; "simulation"; "limit/" + $widest))), kernel/\($widest) \(ratio("filled"; "kernel/" + $widest; "limit/" + $widest)), bound/\($widest) \(ratio("filled"; "bound/" + $widest; "limit/" + $widest))"),
     ($kernels[] as $k | select($present | index("unguarded/\($k)") != null)
