@@ -142,8 +142,9 @@ struct CappedStep {
 void cappedStepTick(benchmark::State& state, const char* widest, const Simulation* from) {
   Simulation simulation;
   CappedStep step(widest);
-  timeTicks(
-      state, [&] { restore(simulation, *from); }, [&] { step(simulation); });
+  const auto restoreSimulation = [&] { restore(simulation, *from); };
+  const auto stepOnce = [&] { step(simulation); };
+  timeTicks(state, restoreSimulation, stepOnce);
 }
 
 // A kernel called directly, with the exchange done here as step does it.
@@ -231,11 +232,9 @@ bool cappedStepIsExact(const Simulation& from, const char* widest) {
   Simulation simulation;
   restore(simulation, from);
   CappedStep step(widest);
-  return matchesReferenceTick(
-      from, [&] { step(simulation); },
-      [&] {
-        return std::pair{simulation.u[0], simulation.v[0]};
-      });
+  const auto stepOnce = [&] { step(simulation); };
+  const auto cells = [&] { return std::pair{simulation.u[0], simulation.v[0]}; };
+  return matchesReferenceTick(from, stepOnce, cells);
 }
 
 // The other revision's module, or a message on stderr and false.
