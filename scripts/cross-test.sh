@@ -9,8 +9,7 @@
 # message. Needs the platform's cross compiler, qemu-user and the
 # GoogleTest sources: scripts/install-deps.sh test installs them for the
 # platforms the test command runs (run "test" in the table); for the
-# others install the row's compiler first (apt-get install
-# g++-powerpc64le-linux-gnu for ppc64el).
+# others install the packages of the row's compiler column first.
 #   scripts/cross-test.sh [NAME...]   NAME: a Linux row of cmake/platforms.txt (arm64, the default)
 # JOBS sets the build's and the tests' parallelism (the default: every core).
 set -euo pipefail

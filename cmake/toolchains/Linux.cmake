@@ -21,8 +21,8 @@ set(MORVANE_DEBIAN_ARCH ${morvane_target_debian})
 set(CMAKE_C_COMPILER ${morvane_target_triplet}-gcc)
 set(CMAKE_CXX_COMPILER ${morvane_target_triplet}-g++)
 
-# The multiarch directory name, which Debian's GCC knows (i386-linux-gnu for
-# i686-linux-gnu). Under the root "/", it leads the searches to
+# The multiarch directory name, which Debian's GCC knows (for i386 it is not
+# the triplet). Under the root "/", it leads the searches to
 # /usr/lib/MULTIARCH and /usr/include/MULTIARCH; the build machine's own
 # libraries are never searched. Programs are the build machine's.
 execute_process(COMMAND ${morvane_target_triplet}-gcc -print-multiarch
