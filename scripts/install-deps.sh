@@ -27,8 +27,9 @@ test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev jq xvfb lib
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user googletest
   mmdebstrap)
 # A light window manager, and wmctrl to drive it as users do, for the
-# end-to-end tests under a real window manager.
-test_packages+=(openbox wmctrl)
+# end-to-end tests under a real window manager; xprop (x11-utils) reads
+# the window's properties as desktops do.
+test_packages+=(openbox wmctrl x11-utils)
 # dpkg-shlibdeps computes the package's dependencies and needs file; git
 # clones the commit to package (and lists the sources to lint); the
 # validators check what is installed and the package.

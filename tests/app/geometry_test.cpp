@@ -237,7 +237,7 @@ struct PlacementCase {
 // main hands them to GLUT: glutInit never gets the option, a size without
 // both sides leaves 600 × 600, offsets from the far edges count with the
 // size the window gets and are asked for again once the window exists
-// (with the gravity a window manager needs for them), a place with a
+// (with the frame a window manager reports, here none), a place with a
 // negative coordinate, which glutInitWindowPosition would take as
 // "anywhere", is moved to once the window exists, and a window larger
 // than the screen opens no larger than it and grows once the context can
@@ -254,7 +254,8 @@ TEST_F(GlobalSimulation, MainSizesAndPlacesTheWindowFromTheGeometry) {
       {"garbage", {}},
       {"300x200+-50+10", {"glutInitWindowSize(300, 200)", "glutPositionWindow(-50, 10)"}},
       {"-1300+0", {"glutPositionWindow(-500, 0)"}},
-      {"2000x900+0+0", {"glutInitWindowSize(1400, 900)", "glutInitWindowPosition(0, 0)", "glutReshapeWindow(2000, 900)"}},
+      {"2000x900+0+0",
+       {"glutInitWindowSize(1400, 900)", "glutInitWindowPosition(0, 0)", "glutReshapeWindow(2000, 900)"}},
       {"16384x16384-0-0",
        {"glutInitWindowSize(1400, 1400)", "glutReshapeWindow(16384, 16384)", "glutPositionWindow(-14984, -14984)"}},
   };
