@@ -379,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, MorvaneLosingItsServer, testing::Range(1, 4));
 // How a run that lost its X server during start-up ended, if that is an
 // end the program may have: its own line and status 1; freeglut's own line
 // and status 1, when the server was gone before glutInit connected or when
-// the context's request found no reply; or the one fault below it that is
+// the context's request found no reply (then perhaps the program's line
+// after it); or the one fault below it that is
 // known (docs/known-issues.md): Mesa's GLX reads the server's extension
 // string from a reply that never came, a SIGSEGV in libGLX_mesa.so.0 under
 // glutInit, as the preloaded crash_stack_shim shows it.
@@ -388,19 +389,29 @@ bool endsWith(const std::string& text, const std::string& end) {
 }
 
 testing::AssertionResult endedAsBelowUsOrOurOwn(int status, const std::string& said, const std::string& display) {
-  const bool freeglutsLine = said.rfind("freeglut (", 0) == 0 && std::count(said.begin(), said.end(), '\n') == 1 &&
-                             (endsWith(said, "): failed to open display '" + display + "'\n") ||
-                              endsWith(said, "): Unable to create OpenGL 1.0 context (flags 0, profile 0)\n"));
+  // freeglut's line ends the process through exit(), whose handlers may
+  // then meet the lost connection: the program's own line follows.
+  std::string freeglut = said;
+  if (freeglut != lostServerLine(display) && endsWith(freeglut, lostServerLine(display))) {
+    freeglut.resize(freeglut.size() - lostServerLine(display).size());
+  }
+  const bool freeglutsLine = freeglut.rfind("freeglut (", 0) == 0 &&
+                             std::count(freeglut.begin(), freeglut.end(), '\n') == 1 &&
+                             (endsWith(freeglut, "): failed to open display '" + display + "'\n") ||
+                              endsWith(freeglut, "): Unable to create OpenGL 1.0 context (flags 0, profile 0)\n"));
   if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && (said == lostServerLine(display) || freeglutsLine)) {
     return testing::AssertionSuccess();
   }
   const std::string report = "crash_stack_shim: signal SEGV\n";
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV && said.rfind(report, 0) == 0) {
-    // The first frame after the shim's own two (the handler and the
-    // signal's return to it) is where the fault was.
+    // The fault is the first frame past the shim's handler and the
+    // signal's return through libc (and, in the sanitized build, the
+    // sanitizer's own backtrace).
     std::istringstream frames(said.substr(report.size()));
     std::string frame;
-    for (int skipped = 0; skipped < 3 && std::getline(frames, frame); ++skipped) {
+    while (std::getline(frames, frame) &&
+           (frame.find("crash_stack_shim") != std::string::npos || frame.find("libasan") != std::string::npos ||
+            frame.find("libc.so") != std::string::npos)) {
     }
     if (frame.find("libGLX_mesa.so.0") != std::string::npos && said.find("(glutInit+") != std::string::npos) {
       return testing::AssertionSuccess();
