@@ -73,7 +73,7 @@ GeometryOption parseGeometry(const char* text) {
   // edge and negates the number after it.
   const auto offset = [&](int& field, std::string_view& typed, bool& fromFarEdge) {
     fromFarEdge = *at == '-';
-    return read(field, typed, at + 1, fromFarEdge ? -1 : 1, INT_MIN, INT_MAX);
+    return read(field, typed, at + 1, fromFarEdge ? -1 : 1, kSmallestOffset, kLargestOffset);
   };
 
   if (*at != '+' && *at != '-' && *at != 'x') {

@@ -5,12 +5,26 @@
 
 #include <string_view>
 
+// The offsets the window system can place a window at. X carries a
+// window's position in 16 signed bits (Xlib would wrap +65636 to 100 and
+// +32768 to -32768); Windows reports a window's place to it in 16 signed
+// bits too (WM_MOVE), and freeglut for Windows takes its place from there.
+#ifdef _WIN32
+constexpr int kSmallestOffset = -32768;
+constexpr int kLargestOffset = 32767;
+#else
+constexpr int kSmallestOffset = -32768;
+constexpr int kLargestOffset = 32767;
+#endif
+
 // A geometry of the form [=][width][{xX}height][{+-}x[{+-}y]], the fields
 // found and their values, read by the rules of X's XParseGeometry: the same
 // fields and values for every string those rules accept, and none for a
 // string they reject. A number those rules would wrap (one that does not
-// fit the field's integer, or a negative width or height) is not wrapped:
-// the field is marked as not fitting, with the number as it was typed.
+// fit the field's integer, or a negative width or height) or that the
+// window system would (an offset outside kSmallestOffset to kLargestOffset)
+// is not wrapped: the field is marked as not fitting, with the number as
+// it was typed.
 struct GeometryOption {
   const char* text = nullptr;  // null when the command line has no -geometry
   bool hasWidth = false;

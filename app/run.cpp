@@ -6,6 +6,9 @@
 #include "failure.h"
 #include "simulation.h"
 #include "window_geometry.h"
+#ifndef _WIN32
+#include "x11_window.h"
+#endif
 
 namespace {
 
@@ -33,6 +36,11 @@ int runMorvane(int argc, char** argv) {
   // reads and applies itself (window_geometry.h says why).
   const GeometryOption geometry = takeGeometryOption(argc, argv);
   requireGeometryFits(geometry);
+#ifndef _WIN32
+  // Before glutInit connects: from then on a lost X server ends the
+  // process at once (x11_window.h says why).
+  endAtOnceOnALostServer();
+#endif
   glutInit(&argc, argv);
   applyGeometry(geometry);
   // Double buffered, so a frame shows only once it is drawn whole; nothing
@@ -40,6 +48,9 @@ int runMorvane(int argc, char** argv) {
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE);
   glutCreateWindow("Morvane");
   requireRedTextures();
+#ifndef _WIN32
+  nameAndIconTheWindow();
+#endif
   settleCreatedWindow(geometry);
 
   // Four callbacks; the default reshape keeps the viewport on the whole window.

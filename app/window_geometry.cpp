@@ -2,7 +2,7 @@
 
 #include <GL/freeglut.h>
 
-#include <climits>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -12,6 +12,9 @@
 #include "app.h"
 #include "failure.h"
 #include "simulation.h"
+#ifndef _WIN32
+#include "x11_window.h"
+#endif
 
 namespace {
 
@@ -47,7 +50,7 @@ std::int64_t place(bool hasOffset, bool fromFarEdge, int offset, int screen, int
   return hasOffset ? offset : otherwise;
 }
 
-bool fitsInt(std::int64_t value) { return value >= INT_MIN && value <= INT_MAX; }
+bool fitsPlace(std::int64_t value) { return value >= kSmallestOffset && value <= kLargestOffset; }
 
 }  // namespace
 
@@ -71,7 +74,8 @@ struct Place {
 };
 
 // Where the option puts the window's top-left corner, if it gives an
-// offset at all; stops when the corner lies beyond the integer.
+// offset at all; stops when the corner lies beyond the window system's
+// places.
 std::optional<Place> requestedPlace(const GeometryOption& option) {
   if (!option.hasX && !option.hasY) {
     return std::nullopt;
@@ -81,11 +85,13 @@ std::optional<Place> requestedPlace(const GeometryOption& option) {
   const std::int64_t x = place(option.hasX, option.xFromRight, option.x, glutGet(GLUT_SCREEN_WIDTH), width, kWindowX);
   const std::int64_t y =
       place(option.hasY, option.yFromBottom, option.y, glutGet(GLUT_SCREEN_HEIGHT), height, kWindowY);
-  if (!fitsInt(x)) {
-    stop(option, "an offset of " + typed(option.xText) + " pixels", kOffsetLimit);
+  // An offset that fits can still put the window beyond them, when it
+  // counts from the far edge: the refusal names the place it comes to.
+  if (!fitsPlace(x)) {
+    stop(option, "the window's left edge at " + std::to_string(x), kOffsetLimit);
   }
-  if (!fitsInt(y)) {
-    stop(option, "an offset of " + typed(option.yText) + " pixels", kOffsetLimit);
+  if (!fitsPlace(y)) {
+    stop(option, "the window's top edge at " + std::to_string(y), kOffsetLimit);
   }
   return Place{static_cast<int>(x), static_cast<int>(y)};
 }
@@ -118,8 +124,14 @@ void applyGeometry(const GeometryOption& option) {
   if (option.text == nullptr) {
     return;
   }
+  // A window larger than the screen opens at most as large as the screen,
+  // and grows to the size asked for once its context has said it can draw
+  // that: every context draws at least as large as the screen (OpenGL's
+  // largest viewport is no smaller), so only a larger window can be
+  // refused, and GLUT makes a context only with a window that it shows.
   if (option.hasSize()) {
-    glutInitWindowSize(static_cast<int>(option.width), static_cast<int>(option.height));
+    glutInitWindowSize(std::min(static_cast<int>(option.width), glutGet(GLUT_SCREEN_WIDTH)),
+                       std::min(static_cast<int>(option.height), glutGet(GLUT_SCREEN_HEIGHT)));
   }
   // GLUT takes a position before the window exists only when neither
   // coordinate is negative; settleCreatedWindow moves it there otherwise.
@@ -134,8 +146,35 @@ void settleCreatedWindow(const GeometryOption& option) {
     return;
   }
   requireViewportFor(option);
+  if (option.hasSize() && (static_cast<int>(option.width) > glutGet(GLUT_SCREEN_WIDTH) ||
+                           static_cast<int>(option.height) > glutGet(GLUT_SCREEN_HEIGHT))) {
+    glutReshapeWindow(static_cast<int>(option.width), static_cast<int>(option.height));
+  }
   const std::optional<Place> place = requestedPlace(option);
-  if (place && offTheTopOrLeft(*place)) {
-    glutPositionWindow(place->x, place->y);
+  if (!place) {
+    return;
+  }
+  Place corner = *place;
+  bool placeAgain = offTheTopOrLeft(corner);
+#ifndef _WIN32
+  // X's convention counts an offset from a far edge to the frame's edge,
+  // which GLUT knows nothing of: a window manager put the frame's top-left
+  // corner where the window's was to go, so the frame reached past the far
+  // edges. Asked again with the frame the manager reports, it goes flush
+  // with them. (The gravity in the size hints would say the same, but it
+  // counts only when the window is mapped, which glutCreateWindow has done,
+  // and openbox does not re-place a window whose gravity changes later.)
+  // Without a manager there is no frame, and the window stays where it is.
+  const bool fromRight = option.hasX && option.xFromRight;
+  const bool fromBottom = option.hasY && option.yFromBottom;
+  if (fromRight || fromBottom) {
+    const FrameExtents frame = frameExtents();
+    corner.x -= fromRight ? frame.left + frame.right : 0;
+    corner.y -= fromBottom ? frame.top + frame.bottom : 0;
+    placeAgain = true;
+  }
+#endif
+  if (placeAgain) {
+    glutPositionWindow(corner.x, corner.y);
   }
 }

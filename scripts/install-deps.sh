@@ -39,8 +39,9 @@ for name in $(platform_names run test); do
   [[ $(platform "$name" debian) == "$host" ]] || mapfile -t -O "${#test_packages[@]}" test_packages < <(platform_tools "$name")
 done
 # A light window manager, and wmctrl to drive it as users do, for the
-# end-to-end tests under a real window manager.
-test_packages+=(openbox wmctrl)
+# end-to-end tests under a real window manager; xprop (x11-utils) reads
+# the window's properties as desktops do.
+test_packages+=(openbox wmctrl x11-utils)
 # dpkg-shlibdeps computes the package's dependencies and needs file; git
 # clones the commit to package (and lists the sources to lint); the
 # validators check what is installed and the package.

@@ -37,6 +37,8 @@ TEST_F(GlobalSimulation, MainSetsUpTheWindowAndTheTextureThenRunsTheLoop) {
       "glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE)",
       "glutCreateWindow(\"Morvane\")",
       "glGetString(GL_VERSION)",
+      "glXGetCurrentDisplay()",
+      "glXGetCurrentDrawable()",
       "glutDisplayFunc(onDisplay)",
       "glutTimerFunc(16, onTimer, 0)",
       "glutMotionFunc(onMotion)",

@@ -127,7 +127,11 @@ TEST(GeometryOption, FindsWhatXlibFindsInEveryStringItAccepts) {
     if (option.unfit.empty()) {
       EXPECT_EQ(fields(option), fields(xlib)) << '"' << text << '"';
     } else {
-      EXPECT_TRUE((xlib.hasWidth && xlib.width > INT_MAX) || (xlib.hasHeight && xlib.height > INT_MAX))
+      const auto beyondX = [](bool has, int offset) {
+        return has && (offset < kSmallestOffset || offset > kLargestOffset);
+      };
+      EXPECT_TRUE((xlib.hasWidth && xlib.width > INT_MAX) || (xlib.hasHeight && xlib.height > INT_MAX) ||
+                  beyondX(xlib.hasX, xlib.x) || beyondX(xlib.hasY, xlib.y))
           << '"' << text << "\" does not fit, but X reads " << fields(xlib);
     }
   }
@@ -139,8 +143,9 @@ struct UnfitCase {
 };
 
 // Where X's parser would wrap a number, to 0 x 100 for "4294967296x100" or
-// to 600 for "4294967896", the field is marked with its typed text; a
-// negative width or height is one that does not fit as well.
+// to 600 for "4294967896", or X would wrap a place (past 16 signed bits),
+// the field is marked with its typed text; a negative width or height is
+// one that does not fit as well.
 TEST(GeometryOption, MarksTheFirstNumberThatDoesNotFitAsTyped) {
   const std::vector<UnfitCase> cases = {
       {"99999999999999999999x600", "99999999999999999999"},
@@ -150,6 +155,10 @@ TEST(GeometryOption, MarksTheFirstNumberThatDoesNotFitAsTyped) {
       {"x-5", "-5"},
       {"600x+00000000000000000000000099999999999", "+00000000000000000000000099999999999"},
       {"600x600+2147483648+0", "+2147483648"},
+      {"600x600+65636+100", "+65636"},
+      {"+32768+0", "+32768"},
+      {"+0+-32769", "+-32769"},
+      {"-0--32768", "--32768"},
       {"600x600+0--2147483649", "--2147483649"},
       {"-2147483649", "-2147483649"},
       {"+-2147483649+99999999999", "+-2147483649"},
@@ -158,6 +167,9 @@ TEST(GeometryOption, MarksTheFirstNumberThatDoesNotFitAsTyped) {
   for (const UnfitCase& c : cases) {
     EXPECT_EQ(parseGeometry(c.text).unfit, c.unfit) << '"' << c.text << '"';
   }
+  // The last places X carries fit.
+  EXPECT_EQ(fields(parseGeometry("+32767+-32768")), "left 32767 top -32768 ");
+  EXPECT_EQ(fields(parseGeometry("--32767-32768")), "right 32767 bottom -32768 ");
   // A string the rules reject has nothing to refuse, however long.
   EXPECT_EQ(fields(parseGeometry("99999999999y")), "nothing");
   EXPECT_TRUE(parseGeometry("99999999999y").unfit.empty());
@@ -224,20 +236,28 @@ struct PlacementCase {
 // The window's size and place from a -geometry, on a 1400 × 1400 screen, as
 // main hands them to GLUT: glutInit never gets the option, a size without
 // both sides leaves 600 × 600, offsets from the far edges count with the
-// size the window gets, and a place with a negative coordinate, which
-// glutInitWindowPosition would take as "anywhere", is moved to once the
-// window exists.
+// size the window gets and are asked for again once the window exists
+// (with the frame a window manager reports, here none), a place with a
+// negative coordinate, which glutInitWindowPosition would take as
+// "anywhere", is moved to once the window exists, and a window larger
+// than the screen opens no larger than it and grows once the context can
+// draw it.
 TEST_F(GlobalSimulation, MainSizesAndPlacesTheWindowFromTheGeometry) {
   const std::string start = "glutInitWindowPosition(100, 100) glutInitWindowSize(600, 600) glutInit(1, \"morvane\") ";
   const std::vector<PlacementCase> cases = {
       {"300x200+5+7", {"glutInitWindowSize(300, 200)", "glutInitWindowPosition(5, 7)"}},
-      {"300x200-5-7", {"glutInitWindowSize(300, 200)", "glutInitWindowPosition(1095, 1193)"}},
-      {"-10-10", {"glutInitWindowPosition(790, 790)"}},
-      {"x100-0", {"glutInitWindowPosition(800, 100)"}},
+      {"300x200-5-7",
+       {"glutInitWindowSize(300, 200)", "glutInitWindowPosition(1095, 1193)", "glutPositionWindow(1095, 1193)"}},
+      {"-10-10", {"glutInitWindowPosition(790, 790)", "glutPositionWindow(790, 790)"}},
+      {"x100-0", {"glutInitWindowPosition(800, 100)", "glutPositionWindow(800, 100)"}},
       {"+10", {"glutInitWindowPosition(10, 100)"}},
       {"garbage", {}},
       {"300x200+-50+10", {"glutInitWindowSize(300, 200)", "glutPositionWindow(-50, 10)"}},
       {"-1300+0", {"glutPositionWindow(-500, 0)"}},
+      {"2000x900+0+0",
+       {"glutInitWindowSize(1400, 900)", "glutInitWindowPosition(0, 0)", "glutReshapeWindow(2000, 900)"}},
+      {"16384x16384-0-0",
+       {"glutInitWindowSize(1400, 1400)", "glutReshapeWindow(16384, 16384)", "glutPositionWindow(-14984, -14984)"}},
   };
   for (const PlacementCase& c : cases) {
     glRecorder.clear();
@@ -249,7 +269,7 @@ TEST_F(GlobalSimulation, MainSizesAndPlacesTheWindowFromTheGeometry) {
     std::string placing;
     for (const std::string& call : glRecorder.calls()) {
       if (call.rfind("glutInitWindow", 0) == 0 || call.rfind("glutPositionWindow", 0) == 0 ||
-          call.rfind("glutInit(", 0) == 0) {
+          call.rfind("glutReshapeWindow", 0) == 0 || call.rfind("glutInit(", 0) == 0) {
         placing += call + " ";
       }
     }

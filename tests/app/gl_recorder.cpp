@@ -1,6 +1,7 @@
 #include "gl_recorder.h"
 
 #include <GL/freeglut.h>
+#include <GL/glx.h>
 
 #include <array>
 #include <charconv>
@@ -128,6 +129,7 @@ void* glutBitmapHelvetica18 = nullptr;
 void glutInitWindowPosition(int x, int y) { record("glutInitWindowPosition", {text(x), text(y)}); }
 void glutInitWindowSize(int width, int height) { record("glutInitWindowSize", {text(width), text(height)}); }
 void glutPositionWindow(int x, int y) { record("glutPositionWindow", {text(x), text(y)}); }
+void glutReshapeWindow(int width, int height) { record("glutReshapeWindow", {text(width), text(height)}); }
 void glutInit(int* pargc, char** argv) {
   std::string words;
   for (int n = 0; n < *pargc; ++n) {
@@ -164,6 +166,17 @@ void glutMainLoop() { record("glutMainLoop", {}); }
 void glutPostRedisplay() { record("glutPostRedisplay", {}); }
 void glutSwapBuffers() { record("glutSwapBuffers", {}); }
 void glutBitmapCharacter(void* font, int character) { glRecorder.logCharacter(font, character); }
+
+// GLX: no X display, so the window code asks nothing of Xlib here.
+
+Display* glXGetCurrentDisplay() {
+  record("glXGetCurrentDisplay", {});
+  return nullptr;
+}
+GLXDrawable glXGetCurrentDrawable() {
+  record("glXGetCurrentDrawable", {});
+  return 0;
+}
 
 // OpenGL.
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <X11/Xatom.h>
+#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +19,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_pixels.h"
@@ -273,6 +276,9 @@ struct GeometryCase {
 
 void PrintTo(const GeometryCase& c, std::ostream* out) { *out << "-geometry " << c.geometry; }
 
+// X carries a window's place in 16 signed bits, and wraps what lies beyond.
+const std::string kXPlaces = "X places windows from -32768 to 32767 pixels";
+
 class MorvaneGeometry : public MorvaneWindow, public testing::WithParamInterface<GeometryCase> {};
 
 TEST_P(MorvaneGeometry, OpensAsAskedOrStopsWithOneLineAndStatusOne) {
@@ -312,6 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GeometryCase{"HeightOnly", "x100", 1, WindowGeometry{100, 100, 600, 600}, ""},
                     GeometryCase{"Full", "300x200+5+7", 1, WindowGeometry{5, 7, 300, 200}, ""},
                     GeometryCase{"FullFromTheFarEdges", "300x200-5-7", 1, WindowGeometry{1095, 1193, 300, 200}, ""},
+                    GeometryCase{"CornerWithoutAWindowManager", "300x300-0-0", 1, WindowGeometry{1100, 1100, 300, 300},
+                                 ""},
                     GeometryCase{"BeyondX", "99999x99999", 1, std::nullopt, "X windows have 1 to 65535 pixels a side"},
                     GeometryCase{"Empty", "0x0", 1, std::nullopt, "X windows have 1 to 65535 pixels a side"},
                     GeometryCase{"BeyondTheViewport", "32767x32767", 1, std::nullopt, "OpenGL here draws at most"},
@@ -322,8 +330,13 @@ INSTANTIATE_TEST_SUITE_P(
                     GeometryCase{"OneSideBeyondX", "x99999", 1, std::nullopt,
                                  "a window 99999 pixels high; X windows have 1 to 65535", "a window "},
                     GeometryCase{"OffsetPastTheInteger", "600x600+99999999999-0", 1, std::nullopt,
-                                 "an offset of +99999999999 pixels; offsets run from -2147483648 to 2147483647",
-                                 "an offset "}),
+                                 "an offset of +99999999999 pixels; " + kXPlaces, "an offset "},
+                    GeometryCase{"OffsetThatXWouldWrap", "600x600+65636+100", 1, std::nullopt,
+                                 "an offset of +65636 pixels; " + kXPlaces, "an offset "},
+                    GeometryCase{"OffsetOnePastX", "+0+32768", 1, std::nullopt,
+                                 "an offset of +32768 pixels; " + kXPlaces, "an offset "},
+                    GeometryCase{"FarEdgeOffsetPastX", "600x600--32767+0", 1, std::nullopt,
+                                 "the window's left edge at 33567; " + kXPlaces, "the window's "}),
     [](const testing::TestParamInfo<GeometryCase>& row) { return row.param.label; });
 
 // Mesa can be told to offer an older context than the driver has.
@@ -337,14 +350,17 @@ TEST_F(MorvaneWindow, ContextOlderThanOpenGlThreeStopsWithOneLineAndStatusOne) {
 }
 
 // The X server dies under the running program (it crashed, or the session
-// ended): Xlib's I/O error handler says so in one line and ends the
-// program with status 1, so it neither spins nor dumps core; in the
-// sanitized build libXext's allocation on that exit path is left out
-// (e2e/sanitizer.supp says why). Three runs, as that report and libXext's
-// line come in some runs only.
+// ended): the program says so in one line and ends with status 1, so it
+// neither spins nor dumps core, and none of freeglut's or Mesa's exit
+// handlers runs on the lost connection (app/x11_window.h says why). Three
+// runs, as the exit path used to differ from run to run.
 class MorvaneLosingItsServer : public MorvaneWindow, public testing::WithParamInterface<int> {};
 
-TEST_P(MorvaneLosingItsServer, EndsWithStatusOneAndXlibsOneLineWithinASecond) {
+std::string lostServerLine(const std::string& display) {
+  return "morvane: lost the connection to the X server " + display + "\n";
+}
+
+TEST_P(MorvaneLosingItsServer, EndsWithStatusOneAndOneLineWithinASecond) {
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
   const std::string name = screen.name();
   const auto killed = std::chrono::steady_clock::now();
@@ -355,15 +371,133 @@ TEST_P(MorvaneLosingItsServer, EndsWithStatusOneAndXlibsOneLineWithinASecond) {
   ASSERT_HAS_VALUE(status) << "still running after its X server died";
   EXPECT_LE(took.count(), 1.0);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
-  // Xlib's line, and on some runs libXext's from the same exit path
-  // (docs/known-issues.md); nothing of the program's or a sanitizer's.
-  const std::string xlib = "X connection to " + name + " broken (explicit kill or server shutdown).\r\n";
-  const std::string libXext = "Xlib:  extension \"MIT-SHM\" missing on display \"" + name + "\".\n";
-  const std::string said = readFile(stderrPath);
-  EXPECT_TRUE(said == xlib || said == xlib + libXext) << said;
+  EXPECT_EQ(readFile(stderrPath), lostServerLine(name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, MorvaneLosingItsServer, testing::Range(1, 4));
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// How a run that lost its X server during start-up ended, if that is an
+// end the program may have: its own line and status 1; one line of
+// freeglut's and status 1, as when the server was gone before glutInit
+// connected ("failed to open display") or the context's request found no
+// reply ("Unable to create OpenGL 1.0 context"), perhaps with the
+// program's line after it; or the one fault below it that is
+// known (docs/known-issues.md): Mesa's GLX reads the server's extension
+// string from a reply that never came, a SIGSEGV in libGLX_mesa.so.0 under
+// glutInit, as the preloaded crash_stack_shim shows it.
+testing::AssertionResult endedAsBelowUsOrOurOwn(int status, const std::string& said, const std::string& display) {
+  // freeglut's line ends the process through exit(), whose handlers may
+  // then meet the lost connection: the program's own line follows.
+  std::string freeglut = said;
+  if (freeglut != lostServerLine(display) && endsWith(freeglut, lostServerLine(display))) {
+    freeglut.resize(freeglut.size() - lostServerLine(display).size());
+  }
+  // Any of freeglut's fatal errors may be the one whose request met the
+  // lost server first; two have been seen.
+  const bool freeglutsLine = freeglut.rfind("freeglut (", 0) == 0 &&
+                             std::count(freeglut.begin(), freeglut.end(), '\n') == 1 && endsWith(freeglut, "\n");
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && (said == lostServerLine(display) || freeglutsLine)) {
+    return testing::AssertionSuccess();
+  }
+  const std::string report = "crash_stack_shim: signal SEGV\n";
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV && said.rfind(report, 0) == 0) {
+    // The fault is the first frame past the shim's handler and the
+    // signal's return through libc (and, in the sanitized build, the
+    // sanitizer's own backtrace).
+    std::istringstream frames(said.substr(report.size()));
+    std::string frame;
+    while (std::getline(frames, frame) &&
+           (frame.find("crash_stack_shim") != std::string::npos || frame.find("libasan") != std::string::npos ||
+            frame.find("libc.so") != std::string::npos)) {
+    }
+    if (frame.find("libGLX_mesa.so.0") != std::string::npos && said.find("(glutInit+") != std::string::npos) {
+      return testing::AssertionSuccess();
+    }
+  }
+  return testing::AssertionFailure() << "wait status " << status << ", said:\n" << said;
+}
+
+// The X server dies while morvane starts: killed at times spread over the
+// start-up, from before glutInit connects to the first frames. Every run
+// ends within the time, never hangs (a hung run is killed), and only as
+// endedAsBelowUsOrOurOwn allows.
+class MorvaneLosingItsServerAtStartUp : public MorvaneWindow, public testing::WithParamInterface<int> {};
+
+TEST_P(MorvaneLosingItsServerAtStartUp, EndsWithItsOwnLineOrTheKnownFaultBelowIt) {
+  const std::string name = screen.name();
+  ASSERT_NO_FATAL_FAILURE(
+      launch({}, {}, pathFromEnvironmentOr("MORVANE_E2E_CRASH_STACK_SHIM", MORVANE_CRASH_STACK_SHIM)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
+  screen.killServer();
+  display = nullptr;
+  const std::optional<int> status = morvane->waitForExit(kChangeSeconds);
+  ASSERT_HAS_VALUE(status) << "hung after its X server died " << GetParam() << " ms into the start; said:\n"
+                           << readFile(stderrPath);
+  EXPECT_TRUE(endedAsBelowUsOrOurOwn(*status, readFile(stderrPath), name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, MorvaneLosingItsServerAtStartUp,
+                         testing::Values(0, 5, 10, 15, 20, 30, 40, 50, 60, 80, 100, 130, 160, 200, 300, 500),
+                         [](const testing::TestParamInfo<int>& row) { return std::to_string(row.param) + "ms"; });
+
+// A size beyond the largest viewport is refused before a window of that
+// size is ever made: the window opens no larger than the screen, and the
+// program stops once the context has said what it draws. The root window's
+// notifications show every window made and every size it took.
+TEST_F(MorvaneWindow, RefusedGiantSizeNeverShowsAWindowLargerThanTheScreen) {
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, False);
+  ASSERT_NO_FATAL_FAILURE(launch({}, {"-geometry", "20000x20000"}));
+  const std::optional<int> status = morvane->waitForExit(kStartSeconds);
+  ASSERT_HAS_VALUE(status) << "still running";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+  EXPECT_NE(readFile(stderrPath).find("asks for a window of 20000 x 20000 pixels; OpenGL here draws at most"),
+            std::string::npos)
+      << readFile(stderrPath);
+  XSync(display, False);
+  int made = 0;
+  int widest = 0;
+  int highest = 0;
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == CreateNotify) {
+      ++made;
+      widest = std::max(widest, event.xcreatewindow.width);
+      highest = std::max(highest, event.xcreatewindow.height);
+    } else if (event.type == ConfigureNotify) {
+      widest = std::max(widest, event.xconfigure.width);
+      highest = std::max(highest, event.xconfigure.height);
+    }
+  }
+  EXPECT_GE(made, 1) << "no window was made, so nothing was watched";
+  EXPECT_LE(widest, 1400);
+  EXPECT_LE(highest, 1400);
+}
+
+// A size larger than the screen that the context can draw is the window's
+// once the context has said so. (Its pixels cannot be read back: X gives
+// none of a window that reaches past the screen.)
+TEST_F(MorvaneWindow, LargerThanTheScreenGrowsToItsSize) {
+  ASSERT_NO_FATAL_FAILURE(launch({}, {"-geometry", "2000x1500+0+0"}));
+  ASSERT_TRUE(waitFor([&] { return (window = findWindowByTitle(display, "Morvane")) != 0 || !morvane->running(); },
+                      kStartSeconds) &&
+              window != 0)
+      << readFile(stderrPath);
+  std::optional<WindowGeometry> geometry;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        geometry = windowGeometry(display, window);
+        return geometry && geometry->x == 0 && geometry->y == 0 && geometry->width == 2000 && geometry->height == 1500;
+      },
+      kChangeSeconds))
+      << "the window is " << (geometry ? geometry->width : 0) << " x " << (geometry ? geometry->height : 0);
+  closeAndExpectCleanExit();
+}
 
 // Under openbox, a light window manager from Debian, in the test's own
 // server: it puts the window in a frame with a title bar and acts on what
@@ -459,6 +593,167 @@ class MorvaneUnderWindowManager : public MorvaneWindow {
   std::string home = fileForThisTest(".home");
   std::unique_ptr<ChildProcess> windowManager;
 };
+
+// Offsets from the far edges put the frame, not the window inside it,
+// flush with those edges, as X's convention asks: the window manager is
+// told the gravity. The frame is the manager's window around morvane's, a
+// child of the root; each edge given is where the frame's edge must be on
+// the 1400 × 1400 screen (right and bottom just past the frame).
+struct FrameCase {
+  std::string label;
+  std::string geometry;
+  std::optional<int> left;
+  std::optional<int> top;
+  std::optional<int> right;
+  std::optional<int> bottom;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << "-geometry " << c.geometry; }
+
+class MorvaneFramedAtTheFarEdges : public MorvaneUnderWindowManager, public testing::WithParamInterface<FrameCase> {
+ protected:
+  std::optional<WindowGeometry> frame() {
+    Window at = window;
+    for (;;) {
+      Window root = 0;
+      Window parent = 0;
+      Window* children = nullptr;
+      unsigned int count = 0;
+      if (XQueryTree(display, at, &root, &parent, &children, &count) == 0) {
+        return std::nullopt;
+      }
+      if (children != nullptr) {
+        XFree(children);
+      }
+      if (parent == root) {
+        break;
+      }
+      at = parent;
+    }
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, at, &attributes) == 0) {
+      return std::nullopt;
+    }
+    const int border = 2 * attributes.border_width;
+    return WindowGeometry{attributes.x, attributes.y, attributes.width + border, attributes.height + border};
+  }
+};
+
+TEST_P(MorvaneFramedAtTheFarEdges, PutsTheFrameFlushWithThem) {
+  const FrameCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField({"-geometry", c.geometry}));
+  std::optional<WindowGeometry> outer;
+  const auto flush = [&] {
+    outer = frame();
+    return outer && (!c.left || outer->x == *c.left) && (!c.top || outer->y == *c.top) &&
+           (!c.right || outer->x + outer->width == *c.right) && (!c.bottom || outer->y + outer->height == *c.bottom);
+  };
+  EXPECT_TRUE(waitFor(flush, kChangeSeconds))
+      << "frame at " << (outer ? outer->x : -1) << ", " << (outer ? outer->y : -1) << ", "
+      << (outer ? outer->width : -1) << " x " << (outer ? outer->height : -1);
+  EXPECT_TRUE(windowIs(300, 300));
+  closeAndExpectCleanExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, MorvaneFramedAtTheFarEdges,
+    testing::Values(FrameCase{"BottomRight", "300x300-0-0", std::nullopt, std::nullopt, 1400, 1400},
+                    FrameCase{"BottomLeft", "300x300+0-0", 0, std::nullopt, std::nullopt, 1400},
+                    FrameCase{"TopRight", "300x300-0+0", std::nullopt, 0, 1400, std::nullopt},
+                    FrameCase{"AwayFromBottomRight", "300x300-20-30", std::nullopt, std::nullopt, 1380, 1370}),
+    [](const testing::TestParamInfo<FrameCase>& row) { return row.param.label; });
+
+// What a task bar or window switcher reads of the window, through xprop as
+// one would look: the class the menu entry's StartupWMClass names, and the
+// icon at every size the menu entry has. The icon's pixels, read through
+// Xlib, are those of the menu entry's PNGs.
+std::string commandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return output;
+  }
+  char buffer[4096];
+  for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    output.append(buffer, got);
+  }
+  pclose(pipe);
+  return output;
+}
+
+// The menu entry's icon at one size as 0xAARRGGBB, row by row.
+std::vector<unsigned long> menuEntryIcon(int size) {
+  const std::string side = std::to_string(size);
+  const std::string path = std::string(MORVANE_ICONS) + "/" + side + "x" + side + "/apps/io.github.morvane.Morvane.png";
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  std::vector<unsigned char> rgba;
+  if (png_image_begin_read_from_file(&png, path.c_str()) != 0) {
+    png.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr) == 0) {
+      rgba.clear();
+    }
+  }
+  std::vector<unsigned long> pixels;
+  for (std::size_t at = 0; at + 3 < rgba.size(); at += 4) {
+    pixels.push_back(static_cast<unsigned long>(rgba[at + 3]) << 24U | static_cast<unsigned long>(rgba[at]) << 16U |
+                     static_cast<unsigned long>(rgba[at + 1]) << 8U | rgba[at + 2]);
+  }
+  return pixels;
+}
+
+TEST_F(MorvaneUnderWindowManager, WindowHasTheMenuEntrysClassAndIcon) {
+  ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
+  const std::string entry = readFile(MORVANE_DESKTOP_ENTRY);
+  const std::string key = "\nStartupWMClass=";
+  const std::size_t found = entry.find(key);
+  ASSERT_NE(found, std::string::npos) << "the menu entry names no StartupWMClass";
+  const std::string wmClass = entry.substr(found + key.size(), entry.find('\n', found + 1) - found - key.size());
+
+  // xprop shows no more than some 100 KB of a property unless told.
+  const std::string id = std::to_string(window);
+  const std::string shown =
+      commandOutput("DISPLAY=" + screen.name() + " xprop -len 1000000 -id " + id + " WM_CLASS _NET_WM_ICON");
+  EXPECT_NE(shown.find("WM_CLASS(STRING) = \"morvane\", \"" + wmClass + "\"\n"), std::string::npos) << shown;
+  std::vector<std::string> sizes;
+  for (std::size_t at = shown.find("Icon ("); at != std::string::npos; at = shown.find("Icon (", at + 1)) {
+    sizes.push_back(shown.substr(at, shown.find(')', at) - at + 1));
+  }
+  const std::vector<std::string> expected = {"Icon (16 x 16)", "Icon (24 x 24)",   "Icon (32 x 32)",  "Icon (48 x 48)",
+                                             "Icon (64 x 64)", "Icon (128 x 128)", "Icon (256 x 256)"};
+  EXPECT_EQ(sizes, expected) << "xprop is needed (Debian package x11-utils); scripts/install-deps.sh test installs it";
+
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1L << 20, False,
+                               XA_CARDINAL, &type, &format, &count, &after, &data),
+            Success);
+  // Xlib hands 32-bit items over as longs, sign-extended.
+  std::vector<unsigned long> property(reinterpret_cast<unsigned long*>(data),
+                                      reinterpret_cast<unsigned long*>(data) + count);
+  for (unsigned long& item : property) {
+    item &= 0xFFFFFFFFUL;
+  }
+  XFree(data);
+  std::size_t at = 0;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    ASSERT_LE(at + 2, property.size()) << "no icon of " << size;
+    ASSERT_EQ(property[at], static_cast<unsigned long>(size));
+    ASSERT_EQ(property[at + 1], static_cast<unsigned long>(size));
+    const std::vector<unsigned long> pixels(
+        property.begin() + static_cast<std::ptrdiff_t>(at + 2),
+        property.begin() +
+            static_cast<std::ptrdiff_t>(std::min(property.size(), at + 2 + static_cast<std::size_t>(size * size))));
+    EXPECT_EQ(pixels, menuEntryIcon(size)) << "the icon of " << size << " differs from the menu entry's";
+    at += 2 + static_cast<std::size_t>(size * size);
+  }
+  EXPECT_EQ(at, property.size());
+  closeAndExpectCleanExit();
+}
 
 // Every way of closing through the window manager ends the program with
 // status 0: a click on the title bar's close button, the request a task

@@ -16,15 +16,6 @@
 
 namespace {
 
-// The icon's moment and square: at the default rates, half a second after
-// the window opens, the seed block has grown into a rounded lattice of
-// rings, which still reads at 16 pixels. The square of 96 cells holds it
-// with a margin.
-constexpr int kIconTicks = 30;
-constexpr IconView kIconView{.left = 72, .top = 17, .cells = 96};
-
-constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
-
 bool parseNumber(const char* text, int low, int high, int& number) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
@@ -55,7 +46,7 @@ int main(int argc, char** argv) {
   Simulation simulation;
   simulation.advanceTicks(ticks);
 
-  for (const int size : kSizes) {
+  for (const int size : kIconSizes) {
     const std::filesystem::path folder =
         std::filesystem::path(argv[1]) / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
     std::error_code error;

@@ -16,6 +16,17 @@ struct IconView {
   int cells;
 };
 
+// The icon's moment and square: at the default rates, half a second after
+// the window opens, the seed block has grown into a rounded lattice of
+// rings, which still reads at 16 pixels. The square of 96 cells holds it
+// with a margin.
+constexpr int kIconTicks = 30;
+constexpr IconView kIconView{.left = 72, .top = 17, .cells = 96};
+
+// The sizes desktops look for: the menu entry's icon comes in each, and so
+// does the icon the window gives itself.
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
 // Straight (not premultiplied) RGBA, 8 bits a channel, edge × edge pixels,
 // row-major from the top-left corner.
 struct IconImage {
@@ -30,5 +41,9 @@ struct IconImage {
 // share of the samples that fall inside the rounded tile.
 IconImage renderIcon(const Simulation& simulation, const IconView& view, int edge);
 
-// Writes the image as a PNG; returns whether it succeeded.
+// The icon at each of kIconSizes, drawn from a simulation of its own
+// advanced to kIconTicks and viewed through kIconView.
+std::vector<IconImage> renderIconSizes();
+
+// Writes the image as a PNG; returns whether it succeeded (icon_png.cpp).
 bool writeIconPng(const IconImage& image, const char* path);

@@ -1,7 +1,5 @@
 #include "icon.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -73,11 +71,12 @@ IconImage renderIcon(const Simulation& simulation, const IconView& view, int edg
   return image;
 }
 
-bool writeIconPng(const IconImage& image, const char* path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.edge);
-  png.height = static_cast<png_uint_32>(image.edge);
-  png.format = PNG_FORMAT_RGBA;
-  return png_image_write_to_file(&png, path, 0, image.rgba.data(), 0, nullptr) != 0;
+std::vector<IconImage> renderIconSizes() {
+  Simulation simulation;
+  simulation.advanceTicks(kIconTicks);
+  std::vector<IconImage> images;
+  for (const int size : kIconSizes) {
+    images.push_back(renderIcon(simulation, kIconView, size));
+  }
+  return images;
 }
