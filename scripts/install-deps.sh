@@ -6,6 +6,7 @@
 #   scripts/install-deps.sh run    what building and running the simulator needs
 #   scripts/install-deps.sh package  that, plus what making the Debian package needs
 #   scripts/install-deps.sh windows  what building the Windows packages and testing them under Wine needs
+#   scripts/install-deps.sh web    what building the browser's site and testing it in Chromium needs
 #   scripts/install-deps.sh test   all of it, plus what the tests, tools, benchmarks and checks need
 # A Debian architecture after run or package (scripts/install-deps.sh
 # package arm64) asks for the cross compiler and the target's libraries
@@ -41,6 +42,17 @@ validator_packages=(desktop-file-utils appstream lintian man-db)
 windows_packages=(cmake ninja-build git dpkg-dev g++-mingw-w64-x86-64-posix icoutils nsis wine wine64 xvfb
   googletest unzip)
 
+# The browser build: Debian's emscripten (with node, which runs its
+# optimiser and the tests), the GoogleTest sources, Chromium for the
+# browser tests and npm to install their packages; unzip reads the site's
+# ZIP back. npm comes with some builds of nodejs (NodeSource's) and
+# conflicts with Debian's npm there, so it is asked for only where no npm
+# is installed.
+web_packages=(cmake ninja-build emscripten nodejs googletest chromium unzip)
+if ! command -v npm >/dev/null; then
+  web_packages+=(npm)
+fi
+
 arch=${2:-}
 if [[ -n $arch && $arch == "$(dpkg --print-architecture)" ]]; then
   arch=
@@ -73,10 +85,11 @@ case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
   package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
+  web) wanted=("${web_packages[@]}") ;;
   test) wanted=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" "${validator_packages[@]}"
-    "${windows_packages[@]}") ;;
+    "${windows_packages[@]}" "${web_packages[@]}") ;;
   *)
-    echo "usage: $0 run|package|windows|test [ARCHITECTURE]" >&2
+    echo "usage: $0 run|package|windows|web|test [ARCHITECTURE]" >&2
     exit 2
     ;;
 esac

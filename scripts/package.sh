@@ -13,7 +13,9 @@
 # Install it with
 #   sudo apt-get install ./build/package/morvane_*.deb
 #   scripts/package.sh windows [OUTPUT-DIRECTORY]
-# builds the Windows installer and ZIP instead (scripts/package-windows.sh).
+# builds the Windows installer and ZIP instead (scripts/package-windows.sh),
+#   scripts/package.sh web [OUTPUT-DIRECTORY]
+# the ZIP of the browser's static site (scripts/package-web.sh).
 set -euo pipefail
 arch=
 toolchain=
@@ -21,6 +23,10 @@ case "${1:-}" in
   windows)
     shift
     exec "$(dirname "$0")/package-windows.sh" "$@"
+    ;;
+  web)
+    shift
+    exec "$(dirname "$0")/package-web.sh" "$@"
     ;;
   arm64)
     arch=$1 toolchain=cmake/aarch64-linux-gnu.cmake
