@@ -24,7 +24,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 clone_last_commit "web package" "$work/source"
-epoch=$(git log -1 --format=%ct)
+stamp=$(TZ=UTC git log -1 --date=format-local:'%Y-%m-%d %H:%M:%S UTC' --format=%cd)
 
 echo "== web package: configuring the site alone, optimised, for wasm32"
 cd "$work/source"
@@ -38,7 +38,7 @@ mkdir "$work/$name"
 cp build/web/site/* "$work/$name/"
 chmod 0644 "$work/$name/"*
 (cd "$work" && find "$name" -type f | LC_ALL=C sort >files &&
-  cmake -E tar cf "$name.zip" --format=zip --mtime="@$epoch" --files-from=files)
+  cmake -E tar cf "$name.zip" --format=zip --mtime="$stamp" --files-from=files)
 mkdir -p "$output"
 cp "$work/$name.zip" "$output/"
 echo "$output/$name.zip"
