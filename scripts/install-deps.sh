@@ -44,11 +44,10 @@ windows_packages=(cmake ninja-build git dpkg-dev g++-mingw-w64-x86-64-posix icou
 
 # The browser build: Debian's emscripten (with node, which runs its
 # optimiser and the tests), the GoogleTest sources, Chromium for the
-# browser tests and npm to install their packages; unzip reads the site's
-# ZIP back. npm comes with some builds of nodejs (NodeSource's) and
+# browser tests and npm to install their packages; zip packs the site. npm comes with some builds of nodejs (NodeSource's) and
 # conflicts with Debian's npm there, so it is asked for only where no npm
 # is installed.
-web_packages=(cmake ninja-build emscripten nodejs googletest chromium unzip)
+web_packages=(cmake ninja-build emscripten nodejs googletest chromium zip)
 if ! command -v npm >/dev/null; then
   web_packages+=(npm)
 fi

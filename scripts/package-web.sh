@@ -24,7 +24,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 clone_last_commit "web package" "$work/source"
-stamp=$(TZ=UTC git log -1 --date=format-local:'%Y-%m-%d %H:%M:%S UTC' --format=%cd)
+epoch=$(git log -1 --format=%ct)
 
 echo "== web package: configuring the site alone, optimised, for wasm32"
 cd "$work/source"
@@ -37,8 +37,10 @@ echo "== web package: making $name.zip"
 mkdir "$work/$name"
 cp build/web/site/* "$work/$name/"
 chmod 0644 "$work/$name/"*
-(cd "$work" && find "$name" -type f | LC_ALL=C sort >files &&
-  cmake -E tar cf "$name.zip" --format=zip --mtime="$stamp" --files-from=files)
+touch -d "@$epoch" "$work/$name" "$work/$name/"*
+# Without the extra fields (-X) that hold access times and owners; the
+# times zip writes are local ones, so in UTC.
+(cd "$work" && find "$name" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D "$name.zip" -@)
 mkdir -p "$output"
 cp "$work/$name.zip" "$output/"
 echo "$output/$name.zip"
