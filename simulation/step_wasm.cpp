@@ -28,8 +28,8 @@ struct Wasm128 {
     return wasm_v128_any_true(lanes);
   }
   // Engines on x86 make a lane-wise multiply the same instruction that is
-  // slow on tiny products natively, but the guarded path measured no faster
-  // under node (docs/performance.md).
+  // slow on tiny products natively, but the guarded path measured several
+  // times slower under node, in the fading phase too (docs/performance.md).
   static constexpr bool kGuardsTinyProducts = false;
 };
 
