@@ -11,6 +11,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=scripts/lib/checks.sh
 source scripts/lib/checks.sh
+# shellcheck source=scripts/lib/platforms.sh
+source scripts/lib/platforms.sh
 
 # Only the packages the program needs (freeglut brings Xlib along): no
 # GoogleTest, Google Benchmark, libpng or giflib, and a pkg-config that is
@@ -51,26 +53,37 @@ for part in TESTS:GTest:libgtest-dev BENCH:benchmark:libbenchmark-dev TOOLS:PNG:
   fi
 done
 
-# The toolchain file for arm64 must find the arm64 libraries where they are
-# installed (on an arm64 machine, or through multiarch in a Debian root),
-# and nothing where they are not, as on an amd64 machine with only the
-# cross compiler: it must not take the build machine's own libraries for
-# them, and the error must name the packages of the target architecture.
-echo "configure: cross-compiling for arm64"
-arm64_configure() {
-  cmake -S . -B "$work/arm64" -G Ninja --toolchain "$PWD/cmake/aarch64-linux-gnu.cmake" \
-    -DMORVANE_BUILD_TESTS=OFF -DMORVANE_BUILD_TOOLS=OFF -DMORVANE_BUILD_BENCH=OFF >"$work/arm64.log" 2>&1
+# For each platform of cmake/platforms.txt the program is cross-built for
+# (a Linux row with libraries, arm64 here), the toolchain file must find the
+# target's libraries where they are installed (on such a machine, or
+# through multiarch in a Debian root), and nothing where they are not, as
+# on an amd64 machine with only the cross compiler: it must not take the
+# build machine's own libraries for them, and the error must name the
+# packages of the target architecture.
+cross_configure() {
+  cmake -S . -B "$work/$1" -G Ninja --toolchain "$PWD/cmake/toolchains/Linux.cmake" -DMORVANE_PLATFORM="$1" \
+    -DMORVANE_BUILD_TESTS=OFF -DMORVANE_BUILD_TOOLS=OFF -DMORVANE_BUILD_BENCH=OFF >"$work/$1.log" 2>&1
 }
-if [[ $(dpkg-query -W -f='${Status}' freeglut3-dev:arm64 2>/dev/null) == "install ok installed" ]]; then
-  arm64_configure && configured=yes || configured=no
-  [[ $configured == yes ]] || cat "$work/arm64.log" >&2
-  check "the arm64 configure finds the arm64 libraries installed here" "$configured"
-elif arm64_configure; then
-  check "the arm64 configure without arm64 libraries stops" no
-else
-  check "the arm64 configure without arm64 libraries stops, naming the arm64 packages" \
-    "$(contains "$work/arm64.log" "freeglut3-dev:arm64 libgl-dev:arm64 libx11-dev:arm64")"
-fi
+host=$(dpkg --print-architecture)
+cross_checked=0
+for platform in $(platform_names system Linux); do
+  arch=$(platform "$platform" debian)
+  [[ -n $arch && $arch != "$host" && -n $(platform "$platform" libraries) ]] || continue
+  cross_checked=$((cross_checked + 1))
+  echo "configure: cross-compiling for $arch"
+  if [[ $(dpkg-query -W -f='${Status}' "freeglut3-dev:$arch" 2>/dev/null) == "install ok installed" ]]; then
+    cross_configure "$platform" && configured=yes || configured=no
+    [[ $configured == yes ]] || cat "$work/$platform.log" >&2
+    check "the $arch configure finds the $arch libraries installed here" "$configured"
+  elif cross_configure "$platform"; then
+    check "the $arch configure without $arch libraries stops" no
+  else
+    check "the $arch configure without $arch libraries stops, naming the $arch packages" \
+      "$(contains "$work/$platform.log" "freeglut3-dev:$arch libgl-dev:$arch libx11-dev:$arch")"
+  fi
+done
+check "cmake/platforms.txt lists a platform the program is cross-built for" \
+  "$([[ $cross_checked -gt 0 ]] && echo yes || echo no)"
 
 echo "configure: each part left out alone"
 for option in TESTS TOOLS BENCH; do

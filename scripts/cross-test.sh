@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# Cross-builds the simulation core and its tests (tests/cross/) for Debian
-# architectures other than the build machine's and runs them under
-# qemu-user, so each architecture's kernels are checked against the
-# reference and the recorded digests on an x86 machine. On i386 the tests
-# run on qemu's default CPU model, which has SSE2, and the program is run
-# once more on a Pentium III, which has not, where it must stop with a
-# one-line message. Needs the architecture's cross compiler, qemu-user and
-# the GoogleTest sources: scripts/install-deps.sh test installs them for
-# the architectures the test command runs (aarch64, armhf, i386, s390x);
-# ppc64el and riscv64 need g++-powerpc64le-linux-gnu or
-# g++-riscv64-linux-gnu installed first.
-#   scripts/cross-test.sh [ARCH...]   ARCH: aarch64 (the default), armhf, i386, s390x, ppc64el, riscv64
+# Cross-builds the simulation core and its tests (tests/cross/) for the
+# platforms of cmake/platforms.txt given by name, and runs them under each
+# one's emulator (qemu-user), so each architecture's kernels are checked
+# against the reference and the recorded digests on this machine. The
+# tests also check that the kernels built are the row's. On each qemu CPU
+# model of the row's cpus (a Pentium III for i386, which has SSE but not
+# SSE2) the program is run once more, where it must stop with a one-line
+# message. Needs the platform's cross compiler, qemu-user and the
+# GoogleTest sources: scripts/install-deps.sh test installs them for the
+# platforms the test command runs (run "test" in the table); for the
+# others install the packages of the row's compiler column first.
+#   scripts/cross-test.sh [NAME...]   NAME: a Linux row of cmake/platforms.txt (arm64, the default)
 # JOBS sets the build's and the tests' parallelism (the default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/quietly.sh
+# shellcheck source=scripts/lib/platforms.sh
+source scripts/lib/platforms.sh
 
 jobs=${JOBS:-$(nproc)}
 
@@ -24,13 +26,13 @@ jobs=${JOBS:-$(nproc)}
 # come only the C runtime's frame_dummy and libgcc's CPU detection, which
 # are built for the i686 baseline.
 check_sse2_check_runs_first() {
-  local program=$1 table address name
+  local triplet=$1 program=$2 table address name
   table=$(mktemp)
-  i686-linux-gnu-objcopy -O binary --only-section=.init_array "$program" "$table"
+  "$triplet-objcopy" -O binary --only-section=.init_array "$program" "$table"
   # 32-bit addresses, least significant byte first, as od reads them on
   # this x86 machine.
   for address in $(od -A n -v -t x4 "$table"); do
-    name=$(i686-linux-gnu-nm "$program" | awk -v a="$address" '$1 == a && $2 ~ /[tT]/ { print $3; exit }')
+    name=$("$triplet-nm" "$program" | awk -v a="$address" '$1 == a && $2 ~ /[tT]/ { print $3; exit }')
     case $name in
       morvaneRequireSse2)
         rm -f "$table"
@@ -48,49 +50,47 @@ check_sse2_check_runs_first() {
 }
 
 cross_test() {
-  local arch=$1 triplet qemu
-  case $arch in
-    aarch64) triplet=aarch64-linux-gnu qemu=qemu-aarch64 ;;
-    armhf) triplet=arm-linux-gnueabihf qemu=qemu-arm ;;
-    i386) triplet=i686-linux-gnu qemu=qemu-i386 ;;
-    s390x) triplet=s390x-linux-gnu qemu=qemu-s390x ;;
-    ppc64el) triplet=powerpc64le-linux-gnu qemu=qemu-ppc64le ;;
-    riscv64) triplet=riscv64-linux-gnu qemu=qemu-riscv64 ;;
-    *)
-      echo "usage: $0 [aarch64|armhf|i386|s390x|ppc64el|riscv64]..." >&2
-      exit 2
-      ;;
-  esac
+  local arch=$1 triplet emulator
+  if [[ -z $(platform_names name "$arch" system Linux) ]]; then
+    echo "usage: $0 [NAME]...   NAME: one of $(platform_names system Linux | tr '\n' ' ')" >&2
+    exit 2
+  fi
+  triplet=$(platform "$arch" triplet)
+  emulator=$(platform "$arch" emulator)
   local tool
-  for tool in "$triplet-g++" "$qemu"; do
+  for tool in "$triplet-g++" "$emulator"; do
     if ! command -v "$tool" >/dev/null; then
-      echo "error: $tool is missing; install it with: apt-get install g++-$triplet qemu-user" >&2
+      echo "error: $tool is missing; install it with: apt-get install $(platform_list "$arch" compiler | tr '\n' ' ')$(platform_list "$arch" emulator-packages | tr '\n' ' ')" >&2
       exit 1
     fi
   done
 
   local build=build/cross/$arch started=$SECONDS
   echo "== $arch: configure ($build)"
-  quietly cmake -S tests/cross -B "$build" -G Ninja --toolchain "$PWD/cmake/$triplet.cmake" \
-    -DMORVANE_WARNINGS_AS_ERRORS=ON
+  quietly cmake -S tests/cross -B "$build" -G Ninja --toolchain "$PWD/cmake/toolchains/Linux.cmake" \
+    -DMORVANE_PLATFORM="$arch" -DMORVANE_WARNINGS_AS_ERRORS=ON
   echo "== $arch: build"
   quietly cmake --build "$build" -j "$jobs"
-  if [[ $arch == i386 ]]; then
+  # Whether the target is x86, and of which width, as the configure found
+  # it (cmake/ProjectOptions.cmake).
+  local x86
+  x86=$(sed -n 's/^MORVANE_X86:INTERNAL=//p' "$build/CMakeCache.txt")
+  if [[ $x86 == 32 ]]; then
     # Every source of the core and the tests does its float arithmetic
     # with SSE2, not x87; only the SSE2 check itself is built without.
     if ! grep -q -- '-mfpmath=sse' "$build/build.ninja"; then
       echo "error: the i386 build does not do its float arithmetic with SSE2 (-mfpmath=sse)" >&2
       exit 1
     fi
-    check_sse2_check_runs_first "$build/core_test"
+    check_sse2_check_runs_first "$triplet" "$build/core_test"
   # No x86 flag may reach the core's sources elsewhere: the kernels for
   # other instruction sets compile to nothing there.
-  elif grep -E -- '-m(sse|avx|fma|arch|fpmath)' "$build/build.ninja" >/dev/null; then
+  elif [[ -z $x86 ]] && grep -E -- '-m(sse|avx|fma|arch|fpmath)' "$build/build.ninja" >/dev/null; then
     echo "error: an x86 compiler flag reaches the $arch build:" >&2
     grep -E -o -- '-m(sse|avx|fma|arch|fpmath)[^ ]*' "$build/build.ninja" | sort -u >&2
     exit 1
   fi
-  echo "== $arch: test under $qemu"
+  echo "== $arch: test under $emulator"
   # The summary only, or everything when a test fails.
   local log status=0
   log=$(mktemp)
@@ -105,7 +105,7 @@ cross_test() {
   echo "== $arch: took $((SECONDS - started)) s"
 }
 
-[[ $# -gt 0 ]] || set -- aarch64
+[[ $# -gt 0 ]] || set -- arm64
 for arch in "$@"; do
   cross_test "$arch"
 done

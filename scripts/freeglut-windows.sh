@@ -13,6 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/lib/quietly.sh
 source scripts/lib/quietly.sh
+# shellcheck source=scripts/lib/platforms.sh
+source scripts/lib/platforms.sh
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/morvane
 apt_dir=$cache/apt
@@ -49,12 +51,15 @@ source_version() {
   apt-cache "${apt_options[@]}" showsrc freeglut | sed -n 's/^Version: //p' | sort -V | tail -n 1
 }
 
-compiler=x86_64-w64-mingw32-gcc-posix
+# The compiler of the Windows row of cmake/platforms.txt, as the toolchain
+# file calls it.
+compiler=$(platform windows triplet)-gcc-posix
 if ! command -v "$compiler" >/dev/null; then
   echo "error: $compiler is missing; scripts/install-deps.sh windows installs it" >&2
   exit 1
 fi
-compiler_version=$("$compiler" -dumpversion)-$(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix 2>/dev/null || echo unknown)
+compiler_package=$(platform_list windows compiler | head -n 1)
+compiler_version=$("$compiler" -dumpversion)-$(dpkg-query -W -f='${Version}' "$compiler_package" 2>/dev/null || echo unknown)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -90,7 +95,7 @@ echo "== freeglut for Windows: building $version with $compiler $compiler_versio
 rm -rf "$prefix"
 # The static library only: no DLL to ship, no demos. Warnings are
 # freeglut's own and stay on the terminal unless the build fails.
-quietly cmake -S "$source_dir" -B "$work/build" -G Ninja --toolchain "$PWD/cmake/x86_64-w64-mingw32.cmake" \
+quietly cmake -S "$source_dir" -B "$work/build" -G Ninja --toolchain "$PWD/cmake/toolchains/Windows.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_DEMOS=OFF \
   -DINSTALL_PDB=OFF

@@ -10,23 +10,35 @@
 #   scripts/install-deps.sh test   all of it, plus what the tests, tools, benchmarks and checks need
 # A Debian architecture after run or package (scripts/install-deps.sh
 # package arm64) asks for the cross compiler and the target's libraries
-# instead, through multiarch: the architecture must have been added to dpkg
-# first, which this script never does (scripts/test-arm64.sh does it in a
-# Debian root of its own). The build machine's own architecture is the
-# native case.
+# instead, through multiarch, as its row of cmake/platforms.txt names them:
+# the architecture must have been added to dpkg first, which this script
+# never does (scripts/test-arm64.sh does it in a Debian root of its own).
+# The build machine's own architecture is the native case.
 set -euo pipefail
+# shellcheck source=scripts/lib/platforms.sh
+source "$(dirname "$0")/lib/platforms.sh"
+
+# The packages of a row of the platform table: its compilers and the
+# emulator that runs its programs here.
+platform_tools() {
+  platform_list "$1" compiler
+  platform_list "$1" emulator-packages
+}
+host=$(dpkg --print-architecture)
 
 run_packages=(cmake ninja-build g++ freeglut3-dev libgl-dev libgl1-mesa-dri)
 # cairo and the DejaVu font draw the pattern map; giflib writes the
-# animation; jq reads the benchmark's JSON. The cross compilers, qemu-user
-# and the GoogleTest sources build and run the core's tests for aarch64,
-# armhf, i386 and s390x (scripts/cross-test.sh). mmdebstrap makes the
-# Debian roots that the tests run in for other releases and architectures
+# animation; jq reads the benchmark's JSON. The GoogleTest sources, with
+# the compilers and emulators of every other platform the test command
+# runs (run "test" in cmake/platforms.txt), build and run the core's tests
+# for them (scripts/cross-test.sh). mmdebstrap makes the Debian roots that
+# the tests run in for other releases and architectures
 # (scripts/lib/debian-root.sh).
 test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev jq xvfb libx11-dev libxtst-dev
-  libpng-dev libcairo2-dev fonts-dejavu-core libgif-dev clang-format clang-tidy
-  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user googletest
-  mmdebstrap)
+  libpng-dev libcairo2-dev fonts-dejavu-core libgif-dev clang-format clang-tidy googletest mmdebstrap)
+for name in $(platform_names run test); do
+  [[ $(platform "$name" debian) == "$host" ]] || mapfile -t -O "${#test_packages[@]}" test_packages < <(platform_tools "$name")
+done
 # A light window manager, and wmctrl to drive it as users do, for the
 # end-to-end tests under a real window manager.
 test_packages+=(openbox wmctrl)
@@ -35,12 +47,14 @@ test_packages+=(openbox wmctrl)
 # validators check what is installed and the package.
 package_packages=(dpkg-dev file git)
 validator_packages=(desktop-file-utils appstream lintian man-db)
-# The Windows build: the mingw-w64 compiler (POSIX threads, see
-# cmake/x86_64-w64-mingw32.cmake), dpkg-dev to unpack freeglut's source
-# package, icotool for the exe's icon, NSIS for the installer; Wine and
-# Xvfb run the exe, its tests and the installer; unzip reads the ZIP back.
-windows_packages=(cmake ninja-build git dpkg-dev g++-mingw-w64-x86-64-posix icoutils nsis wine wine64 xvfb
-  googletest unzip)
+# The Windows build: the mingw-w64 compiler and Wine of the Windows rows
+# of cmake/platforms.txt, dpkg-dev to unpack freeglut's source package,
+# icotool for the exe's icon, NSIS for the installer; Xvfb runs the exe,
+# its tests and the installer under Wine; unzip reads the ZIP back.
+windows_packages=(cmake ninja-build git dpkg-dev icoutils nsis xvfb googletest unzip)
+for name in $(platform_names system Windows); do
+  mapfile -t -O "${#windows_packages[@]}" windows_packages < <(platform_tools "$name")
+done
 
 # The browser build: Debian's emscripten (with node, which runs its
 # optimiser and the tests), the GoogleTest sources, Chromium for the
@@ -53,18 +67,22 @@ if ! command -v npm >/dev/null; then
 fi
 
 arch=${2:-}
-if [[ -n $arch && $arch == "$(dpkg --print-architecture)" ]]; then
+if [[ -n $arch && $arch == "$host" ]]; then
   arch=
 fi
-case "$arch" in
-  "") ;;
-  arm64) cross_compiler=g++-aarch64-linux-gnu ;;
-  *)
-    echo "error: no cross build for the architecture '$arch'; known: arm64" >&2
-    exit 2
-    ;;
-esac
 if [[ -n $arch ]]; then
+  # The rows the program is cross-built for: those with the target's
+  # libraries.
+  cross=()
+  for name in $(platform_names system Linux); do
+    debian=$(platform "$name" debian)
+    [[ -n $debian && $debian != "$host" && -n $(platform "$name" libraries) ]] && cross+=("$debian")
+  done
+  if [[ " ${cross[*]} " != *" $arch "* ]]; then
+    echo "error: no cross build for the architecture '$arch'; known: ${cross[*]}" >&2
+    exit 2
+  fi
+  platform=$(platform_of_debian "$arch")
   if [[ ${1:-} != run && ${1:-} != package ]]; then
     echo "usage: $0 run|package [ARCHITECTURE]   (the tests run on the build machine's own architecture)" >&2
     exit 2
@@ -76,8 +94,11 @@ if [[ -n $arch ]]; then
   fi
   # The build machine's tools, the cross compiler, and the libraries and
   # pkg-config of the target.
-  run_packages=(cmake ninja-build "$cross_compiler" freeglut3-dev:"$arch" libgl-dev:"$arch" libx11-dev:"$arch"
-    pkgconf:"$arch")
+  run_packages=(cmake ninja-build)
+  mapfile -t -O 2 run_packages < <(platform_list "$platform" compiler)
+  for library in $(platform_list "$platform" libraries); do
+    run_packages+=("$library:$arch")
+  done
 fi
 
 case "${1:-}" in

@@ -15,6 +15,8 @@ output=${output:-$PWD/build/package}
 source scripts/lib/quietly.sh
 # shellcheck source=scripts/lib/last-commit.sh
 source scripts/lib/last-commit.sh
+# shellcheck source=scripts/lib/platforms.sh
+source scripts/lib/platforms.sh
 
 scripts/install-deps.sh windows
 freeglut=$(scripts/freeglut-windows.sh | tail -n 1)
@@ -26,9 +28,9 @@ clone_last_commit "windows package" "$work/source"
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 
-echo "== windows package: configuring the program alone, optimised, for x86_64-w64-mingw32"
+echo "== windows package: configuring the program alone, optimised, for $(platform windows triplet)"
 cd "$work/source"
-quietly cmake -S . -B build/windows -G Ninja --toolchain "$PWD/cmake/x86_64-w64-mingw32.cmake" \
+quietly cmake -S . -B build/windows -G Ninja --toolchain "$PWD/cmake/toolchains/Windows.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$freeglut" \
   -DMORVANE_BUILD_TESTS=OFF -DMORVANE_BUILD_TOOLS=OFF -DMORVANE_BUILD_BENCH=OFF
 echo "== windows package: building"

@@ -2,11 +2,12 @@
 # Builds the Debian package of the last commit from a fresh clone, with
 # CPack's DEB generator, and prints the path of the .deb as its last line:
 #   scripts/package.sh [TARGET] [OUTPUT-DIRECTORY]     (default build/package)
-# TARGET is none for this machine's own architecture, or arm64 for 64-bit
-# ARM (Raspberry Pi OS, Debian arm64), cross-built with
-# cmake/aarch64-linux-gnu.cmake against the arm64 libraries installed
-# through multiarch (in a Debian root with the architecture added, as
-# scripts/test-arm64.sh makes one).
+# TARGET is none for this machine's own architecture, or the Debian
+# architecture of a row of cmake/platforms.txt with libraries, such as arm64
+# for 64-bit ARM (Raspberry Pi OS, Debian arm64), cross-built with
+# cmake/toolchains/Linux.cmake against that architecture's libraries
+# installed through multiarch (in a Debian root with the architecture
+# added, as scripts/test-arm64.sh makes one).
 # The program is compiled optimised, with the hardening flags Debian builds
 # its own packages with for the target (dpkg-buildflags), and stripped;
 # dpkg-shlibdeps computes the dependencies from the target's libraries.
@@ -17,25 +18,28 @@
 #   scripts/package.sh web [OUTPUT-DIRECTORY]
 # the ZIP of the browser's static site (scripts/package-web.sh).
 set -euo pipefail
+# shellcheck source=scripts/lib/platforms.sh
+source "$(dirname "$0")/lib/platforms.sh"
 arch=
-toolchain=
-case "${1:-}" in
-  windows)
-    shift
-    exec "$(dirname "$0")/package-windows.sh" "$@"
-    ;;
-  web)
-    shift
-    exec "$(dirname "$0")/package-web.sh" "$@"
-    ;;
-  arm64)
-    arch=$1 toolchain=cmake/aarch64-linux-gnu.cmake
-    shift
-    ;;
-esac
-# Packaging for arm64 on an arm64 machine is the native build.
+platform=
+if [[ ${1:-} == windows ]]; then
+  shift
+  exec "$(dirname "$0")/package-windows.sh" "$@"
+elif [[ ${1:-} == web ]]; then
+  shift
+  exec "$(dirname "$0")/package-web.sh" "$@"
+elif [[ -n ${1:-} && -n $(platform_names system Linux debian "$1") ]]; then
+  arch=$1 platform=$(platform_of_debian "$1")
+  shift
+fi
+# Packaging for an architecture on a machine of that architecture is the
+# native build.
 if [[ -n $arch && $arch == "$(dpkg --print-architecture)" ]]; then
-  arch='' toolchain=''
+  arch='' platform=''
+fi
+if [[ -n $platform && -z $(platform "$platform" libraries) ]]; then
+  echo "error: the program is not cross-built for $arch: its row of cmake/platforms.txt lists no libraries" >&2
+  exit 2
 fi
 # A directory given is taken from where the script is called.
 output=${1:+$(realpath -m "$1")}
@@ -68,7 +72,8 @@ fi
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CXXFLAGS LDFLAGS
-quietly cmake --preset program ${toolchain:+--toolchain "$PWD/$toolchain"}
+quietly cmake --preset program \
+  ${platform:+--toolchain "$PWD/cmake/toolchains/Linux.cmake" -DMORVANE_PLATFORM="$platform"}
 
 echo "== package: building"
 # Everything the program configuration holds: the program, and the

@@ -22,6 +22,9 @@ cd "$(dirname "$0")/.."
 source scripts/lib/checks.sh
 # shellcheck source=scripts/lib/quietly.sh
 source scripts/lib/quietly.sh
+# shellcheck source=scripts/lib/platforms.sh
+source scripts/lib/platforms.sh
+triplet=$(platform arm64 triplet)
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "error: making the Debian root and running programs in it (chroot, mount) needs root" >&2
@@ -37,9 +40,13 @@ quietly cmake --build --preset release --target window_e2e_test tick_limit_e2e_t
 # What the root holds: the build machine's tools and the cross compiler,
 # the arm64 libraries and pkg-config through multiarch, lintian, and
 # qemu-user to run arm64 programs (without qemu-user-binfmt, so nothing is
-# registered with the kernel).
-packages=(cmake ninja-build g++-aarch64-linux-gnu dpkg-dev file git lintian qemu-user
-  freeglut3-dev:arm64 libgl-dev:arm64 libx11-dev:arm64 pkgconf:arm64 libgl1-mesa-dri:arm64)
+# registered with the kernel), as the arm64 row of cmake/platforms.txt
+# names them.
+packages=(cmake ninja-build $(platform_list arm64 compiler) dpkg-dev file git lintian
+  $(platform_list arm64 emulator-packages))
+for library in $(platform_list arm64 libraries); do
+  packages+=("$library:arm64")
+done
 # This machine's architectures, which must stay as they are.
 host_arches=$(dpkg --print-architecture && dpkg --print-foreign-architectures)
 # shellcheck source=scripts/lib/debian-root.sh
@@ -92,7 +99,7 @@ echo "== arm64: the tick-limit shim, cross-built for the program"
 # The same library as tools/ builds for this machine's tests, compiled for
 # arm64 in the root, where the arm64 GL and X11 libraries are.
 shim=/src/tick_limit_shim.so
-in_root aarch64-linux-gnu-g++ -std=c++20 -O2 -fPIC -shared -Wall -Wextra -Werror -I/src/app -I/src/simulation \
+in_root "$triplet-g++" -std=c++20 -O2 -fPIC -shared -Wall -Wextra -Werror -I/src/app -I/src/simulation \
   /src/tools/tick_limit_shim.cpp -o "$shim" -lGL -lX11 -ldl
 
 echo "== arm64: the installed morvane under qemu-aarch64, in the root"
@@ -101,7 +108,9 @@ echo "== arm64: the installed morvane under qemu-aarch64, in the root"
 # is installed through multiarch: qemu-aarch64 with the root's arm64
 # loader and libraries alone.
 cat >"$root/src/emulator.cmake" <<'EOF'
-include(/src/cmake/aarch64-linux-gnu.cmake)
+cmake_minimum_required(VERSION 3.25)
+set(MORVANE_PLATFORM arm64)
+include(/src/cmake/toolchains/Linux.cmake)
 list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " line)
 message("${line}")
 EOF

@@ -15,6 +15,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/lib/checks.sh
 source scripts/lib/checks.sh
+# shellcheck source=scripts/lib/platforms.sh
+source scripts/lib/platforms.sh
 
 scripts/install-deps.sh windows
 freeglut=$(scripts/freeglut-windows.sh | tail -n 1)
@@ -24,8 +26,10 @@ if [[ ! -x $e2e ]]; then
   echo "error: $e2e is missing; build first: cmake --preset release && cmake --build --preset release" >&2
   exit 1
 fi
-toolchain=$PWD/cmake/x86_64-w64-mingw32.cmake
-objdump=x86_64-w64-mingw32-objdump
+# The Windows row of cmake/platforms.txt, which the toolchain file reads.
+toolchain=$PWD/cmake/toolchains/Windows.cmake
+triplet=$(platform windows triplet)
+objdump=$triplet-objdump
 
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
@@ -108,8 +112,8 @@ vmovups %ymm6, 0x20(%rsp)
 vmovaps %ymm0, (%rax)
 vmovaps %xmm6, 0x10(%rsp)
 EOF
-x86_64-w64-mingw32-as -o "$work/moves.o" "$work/moves.s"
-x86_64-w64-mingw32-as -muse-unaligned-vector-move -o "$work/moves-unaligned.o" "$work/moves.s"
+"$triplet-as" -o "$work/moves.o" "$work/moves.s"
+"$triplet-as" -muse-unaligned-vector-move -o "$work/moves-unaligned.o" "$work/moves.s"
 check "the check finds an aligned ymm spill and an aligned zmm load from the frame, and nothing else" \
   "$([[ $(aligned_stack_moves "$work/moves.o" | wc -l) -eq 2 ]] && echo yes || echo no)"
 check "-muse-unaligned-vector-move leaves no aligned stack move" \
@@ -135,10 +139,10 @@ check "morvane.exe's icon GLUT_ICON has the model's icon at 16 to 256 pixels" \
 # leaves it out), with that build's compile commands and mingw-w64's C++
 # headers, which clang does not find by itself.
 mapfile -t windows_units < <(git ls-files '*_windows.cpp')
-cxx_headers=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")/include/c++
+cxx_headers=$(dirname "$("$triplet-g++-posix" -print-libgcc-file-name)")/include/c++
 for unit in "${windows_units[@]}"; do
   findings=$(clang-tidy -p build/windows --quiet --extra-arg=-isystem"$cxx_headers" \
-    --extra-arg=-isystem"$cxx_headers/x86_64-w64-mingw32" "$unit" 2>&1 | grep -E '(warning|error):' || true)
+    --extra-arg=-isystem"$cxx_headers/$triplet" "$unit" 2>&1 | grep -E '(warning|error):' || true)
   [[ -n $findings ]] && printf '%s\n' "$findings" >&2
   check "clang-tidy finds nothing in $unit" "$([[ -z $findings ]] && echo yes || echo no)"
 done
@@ -151,7 +155,8 @@ fi
 echo "   the prefix booted in $((SECONDS - started)) s"
 
 echo "== windows: the core's tests under Wine"
-wine_within 900 wine "$core_test" | tr -d '\r' | grep -E '^\[ *(=+|PASSED|FAILED) *\]'
+# With the kernels the table expects built for Windows.
+MORVANE_EXPECTED_KERNELS=$(platform windows kernels) wine_within 900 wine "$core_test" | tr -d '\r' | grep -E '^\[ *(=+|PASSED|FAILED) *\]'
 
 echo "== windows: end-to-end tests of morvane.exe under Wine"
 MORVANE_WINDOWS_EXE=$exe wine_within 900 "$e2e"

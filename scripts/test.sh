@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test through the workflow presets: the optimised
 # build with its tests and the project checks (what installs, the core
-# cross-built for aarch64, armhf, i386 (with and without SSE2) and s390x and
-# run under qemu-user, the Windows build and packages under Wine, the
-# configure checks, format and lint), then the same tests under
+# cross-built for the platforms of cmake/platforms.txt marked "test" (arm64,
+# armhf, i386 with and without SSE2, s390x) and run under qemu-user, the
+# Windows build and packages under Wine, the configure checks, format and
+# lint), then the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer. End-to-end tests start
 # their own virtual X servers. One kind of test alone: ctest --preset release -L LABEL
 # (docs/development.md names the labels).

@@ -120,6 +120,16 @@ arch_case arm64-not-added "package arm64" "" 1
 arch_case own-architecture-is-native "package amd64" "" 0 g++ freeglut3-dev libgl-dev
 arch_case unknown-architecture "package sparc64" "sparc64" 2
 arch_case tests-only-natively "test arm64" "arm64" 2
+# The tests bring the compilers and emulators of the platforms the test
+# command runs (cmake/platforms.txt), but not of those run on request, nor
+# a cross compiler for the build machine's own architecture.
+arch_case tests-bring-the-tested-platforms "test" "" 0 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf \
+  g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user g++-mingw-w64-x86-64-posix wine wine64
+if grep -qE ' (g\+\+-powerpc64le-linux-gnu|g\+\+-riscv64-linux-gnu|g\+\+-x86-64-linux-gnu)( |$)' \
+  "$work/tests-bring-the-tested-platforms.apt"; then
+  echo "FAILED: the tests installed a compiler they do not use: $(cat "$work/tests-bring-the-tested-platforms.apt")" >&2
+  failures=$((failures + 1))
+fi
 
 # The cross build brings none of the build machine's own libraries.
 if grep -qE ' (g\+\+|freeglut3-dev|libgl-dev)( |$)' "$work/arm64-added.apt"; then

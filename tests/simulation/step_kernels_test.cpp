@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -486,6 +487,22 @@ TEST(StepKernels, PortableAndBaselineVectorKernelsAlwaysRun) {
 #else
   EXPECT_EQ(names, std::vector<std::string>{"scalar"});
 #endif
+}
+
+// The kernels built for this target are those its row of the platform
+// table (cmake/platforms.txt) lists, which the build hands over in
+// MORVANE_EXPECTED_KERNELS: a kernel the build leaves out by mistake, or
+// one built for a target the table does not expect, shows here.
+TEST(StepKernels, BuiltKernelsAreThoseOfThePlatformTable) {
+  const char* expected = std::getenv("MORVANE_EXPECTED_KERNELS");
+  if (expected == nullptr) {
+    GTEST_SKIP() << "NOT CHECKED: cmake/platforms.txt has no row for this target";
+  }
+  std::string built;
+  for (const StepVariant& variant : stepVariants()) {
+    built += std::string(built.empty() ? "" : ",") + variant.name;
+  }
+  EXPECT_EQ(built, expected);
 }
 
 // Every kernel built for this architecture is tested above where the CPU
