@@ -16,7 +16,7 @@ echo "== bench-web: build the native timing (release preset) and the WebAssembly
 [[ -f build/release/CMakeCache.txt ]] || quietly cmake --preset release
 quietly cmake --build build/release --target kernel_timing
 [[ -f build/web/CMakeCache.txt ]] ||
-  quietly cmake -S web -B build/web -G Ninja --toolchain "$PWD/cmake/wasm32-emscripten.cmake"
+  quietly cmake -S web -B build/web -G Ninja --toolchain "$PWD/cmake/toolchains/Emscripten.cmake"
 quietly cmake --build build/web --target kernel_timing
 
 results=$(mktemp)

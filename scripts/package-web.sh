@@ -28,7 +28,7 @@ epoch=$(git log -1 --format=%ct)
 
 echo "== web package: configuring the site alone, optimised, for wasm32"
 cd "$work/source"
-quietly cmake -S web -B build/web -G Ninja --toolchain "$PWD/cmake/wasm32-emscripten.cmake" \
+quietly cmake -S web -B build/web -G Ninja --toolchain "$PWD/cmake/toolchains/Emscripten.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_TESTS=OFF
 echo "== web package: building"
 quietly cmake --build build/web -j 4

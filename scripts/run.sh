@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 if [[ ${1:-} == web ]]; then
   scripts/install-deps.sh web
   # The site alone: the tests need the npm registry and Chromium.
-  cmake -S web -B build/web-site -G Ninja --toolchain "$PWD/cmake/wasm32-emscripten.cmake" \
+  cmake -S web -B build/web-site -G Ninja --toolchain "$PWD/cmake/toolchains/Emscripten.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DMORVANE_BUILD_TESTS=OFF >/dev/null
   cmake --build build/web-site
   exec node web/serve.mjs build/web-site/site "${2:-8600}"

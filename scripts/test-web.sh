@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser's site with Debian's emscripten (web/, with
-# cmake/wasm32-emscripten.cmake) and runs its tests: the core's tests
+# cmake/toolchains/Emscripten.cmake) and runs its tests: the core's tests
 # under node against the scalar and the SIMD128 build of the core, and the
 # page in headless Chromium, served on 127.0.0.1 and held to the model.
 # Prints the page's tick rates. Needs what scripts/install-deps.sh web
@@ -17,7 +17,7 @@ build=build/web
 started=$SECONDS
 
 echo "== web: configure ($build, emscripten $(emcc --version | sed -n '1s/.*) \([0-9.]*\).*/\1/p'))"
-quietly cmake -S web -B "$build" -G Ninja --toolchain "$PWD/cmake/wasm32-emscripten.cmake" \
+quietly cmake -S web -B "$build" -G Ninja --toolchain "$PWD/cmake/toolchains/Emscripten.cmake" \
   -DMORVANE_WARNINGS_AS_ERRORS=ON
 echo "== web: build"
 quietly cmake --build "$build" -j "$jobs"

@@ -1,11 +1,17 @@
-# Cross-compiling for the browser (WebAssembly, wasm32) with Debian's
-# emscripten package: 3.1.6 on Debian 12, 3.1.69 on Debian 13. Test
-# programs run under node. Emscripten's own platform file does the rest;
-# this file sets what it gets wrong or leaves to the caller here.
+# Cross-compiling for the browser (WebAssembly) with Debian's emscripten
+# package, 3.1.6 on Debian 12 and 3.1.69 on Debian 13, for the row of
+# cmake/platforms.txt named by MORVANE_PLATFORM, or the table's one
+# Emscripten row when it is not set:
+#   cmake -S web --toolchain cmake/toolchains/Emscripten.cmake ...
+# Test programs run under the row's emulator, node. Emscripten's own
+# platform file does the rest; this file sets what it gets wrong or leaves
+# to the caller here.
+include(${CMAKE_CURRENT_LIST_DIR}/../Platforms.cmake)
+morvane_platform_of_toolchain(Emscripten morvane_target)
 
 # Emscripten's platform file calls every target "x86" unless told
 # otherwise, which the core's processor check rightly refuses.
-set(EMSCRIPTEN_SYSTEM_PROCESSOR wasm32)
+set(EMSCRIPTEN_SYSTEM_PROCESSOR ${morvane_target_processor})
 
 # Debian installs Emscripten's sources under /usr/share/emscripten, with
 # /usr/bin/emcc a wrapper that runs them.
@@ -20,16 +26,17 @@ endif()
 # synchronously (web/CMakeLists.txt), so no flag of node's is needed to run
 # them. Set before the platform file,
 # which would otherwise pick node without flags for the same.
-find_program(MORVANE_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH)
+find_program(MORVANE_NODE NAMES ${morvane_target_emulator} NO_CMAKE_FIND_ROOT_PATH)
 if(NOT MORVANE_NODE)
-  message(FATAL_ERROR "node runs the WebAssembly tests; install the Debian package nodejs")
+  message(FATAL_ERROR "${morvane_target_emulator} runs the WebAssembly tests; "
+    "install the Debian package ${morvane_target_emulator_packages}")
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVANE_NODE})
 
 include(${MORVANE_EMSCRIPTEN_PLATFORM})
 # The platform file sets it from EMSCRIPTEN_SYSTEM_PROCESSOR; said again so
 # that the line reads as in every other toolchain file.
-set(CMAKE_SYSTEM_PROCESSOR wasm32)
+set(CMAKE_SYSTEM_PROCESSOR ${morvane_target_processor})
 
 # Debian's emcc runs its JavaScript optimiser under node with Debian's
 # acorn, which node finds only through NODE_PATH; the compiler and the
