@@ -43,7 +43,9 @@ int main() {
     }
     std::array<bool, kGridSize> guarded{};
     findGuardedRows(from.v[0], kGridSize, guarded.data());
-    const Blocks snapshot{{from.u[0], from.u[0] + cells}, {from.v[0], from.v[0] + cells}, std::vector<float>(cells),
+    const Blocks snapshot{{from.u[0], from.u[0] + cells},
+                          {from.v[0], from.v[0] + cells},
+                          std::vector<float>(cells),
                           std::vector<float>(cells)};
     std::vector<StepVariant> kernels;
     for (const StepVariant& variant : stepVariants()) {
