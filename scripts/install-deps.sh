@@ -59,10 +59,11 @@ done
 # The browser build: the compiler and the emulator of the Emscripten rows
 # of cmake/platforms.txt (Debian's emscripten, and node, which runs its
 # optimiser and the tests), the GoogleTest sources, Chromium for the
-# browser tests and npm to install their packages; zip packs the site.
+# browser tests, with a font for the overlay's text, and npm to install
+# their packages; zip packs the site.
 # npm comes with some builds of nodejs (NodeSource's) and conflicts with
 # Debian's npm there, so it is asked for only where no npm is installed.
-web_packages=(cmake ninja-build googletest chromium zip)
+web_packages=(cmake ninja-build googletest chromium fonts-dejavu-core zip)
 for name in $(platform_names system Emscripten); do
   mapfile -t -O "${#web_packages[@]}" web_packages < <(platform_tools "$name")
 done

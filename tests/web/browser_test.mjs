@@ -298,6 +298,27 @@ const cases = {
     return problems;
   },
 
+  // As a browser without WebGL 2: a message in the page, no program.
+  async withoutWebGl2Says(browser) {
+    const page = await browser.newPage();
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
+    await page.evaluateOnNewDocument(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
+        return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+      };
+    });
+    const requests = [];
+    page.on('request', (request) => requests.push(request.url()));
+    await page.goto(`${baseUrl}/`, {waitUntil: 'load'});
+    const shown = await page.$eval('#message', (m) => [m.hidden, m.textContent]);
+    check(!shown[0] && /needs WebGL 2/.test(shown[1]), `the message: ${shown}`);
+    check(await page.$eval('#canvas', (c) => c.hidden), 'the canvas is still shown');
+    check(!requests.some((url) => url.endsWith('.wasm')), 'a program was loaded all the same');
+    return problems;
+  },
+
   tickRate: (browser) => tickRate(browser, false),
   tickRateScalar: (browser) => tickRate(browser, true),
 };
