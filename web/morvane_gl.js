@@ -18,6 +18,10 @@
 // - Input: drags on the canvas with any button, reported at the pointer's
 //   current position and captured outside the canvas as a window grab
 //   would; and typed characters, not key codes, so Shift+1 is "!".
+//
+// glEnable, glDisable and glTexImage2D take the place of Emscripten's own
+// (WebGL 2 has no GL_TEXTURE_2D to enable, and refuses GL_RED floats); no
+// function here gives a signature, so those keep Emscripten's.
 var MorvaneGl = {
   $MORVANE_GL: {
     textureEnabled: false,
@@ -159,7 +163,6 @@ var MorvaneGl = {
   },
 
   glEnable__deps: ['$MORVANE_GL'],
-  glEnable__sig: 'vi',
   glEnable: function(cap) {
     if (cap === 0x0DE1 /* GL_TEXTURE_2D */) {
       MORVANE_GL.textureEnabled = true;
@@ -169,7 +172,6 @@ var MorvaneGl = {
   },
 
   glDisable__deps: ['$MORVANE_GL'],
-  glDisable__sig: 'vi',
   glDisable: function(cap) {
     if (cap === 0x0DE1 /* GL_TEXTURE_2D */) {
       MORVANE_GL.textureEnabled = false;
@@ -180,25 +182,20 @@ var MorvaneGl = {
 
   // The app sets both matrices to nothing but the identity, which is what
   // the drawing here assumes.
-  glMatrixMode__sig: 'vi',
   glMatrixMode: function(mode) {},
-  glLoadIdentity__sig: 'v',
   glLoadIdentity: function() {},
 
   glColor3f__deps: ['$MORVANE_GL'],
-  glColor3f__sig: 'vfff',
   glColor3f: function(r, g, b) {
     MORVANE_GL.colour = [r, g, b, 1];
   },
 
   glColor4f__deps: ['$MORVANE_GL'],
-  glColor4f__sig: 'vffff',
   glColor4f: function(r, g, b, a) {
     MORVANE_GL.colour = [r, g, b, a];
   },
 
   glTexImage2D__deps: ['$MORVANE_GL'],
-  glTexImage2D__sig: 'viiiiiiiii',
   glTexImage2D: function(target, level, internalFormat, width, height, border, format, type, pixels) {
     var gl = MORVANE_GL.context();
     if (internalFormat !== 0x1903 /* GL_RED */ || format !== 0x1903 || type !== 0x1406 /* GL_FLOAT */) {
@@ -216,7 +213,6 @@ var MorvaneGl = {
   },
 
   glBegin__deps: ['$MORVANE_GL'],
-  glBegin__sig: 'vi',
   glBegin: function(mode) {
     if (mode !== 9 /* GL_POLYGON */) {
       throw new Error('morvane_gl.js: glBegin draws GL_POLYGON only');
@@ -225,19 +221,16 @@ var MorvaneGl = {
   },
 
   glTexCoord2f__deps: ['$MORVANE_GL'],
-  glTexCoord2f__sig: 'vff',
   glTexCoord2f: function(s, t) {
     MORVANE_GL.texCoord = [s, t];
   },
 
   glVertex2f__deps: ['$MORVANE_GL'],
-  glVertex2f__sig: 'vff',
   glVertex2f: function(x, y) {
     MORVANE_GL.vertices.push(x, y, MORVANE_GL.texCoord[0], MORVANE_GL.texCoord[1]);
   },
 
   glEnd__deps: ['$MORVANE_GL'],
-  glEnd__sig: 'v',
   glEnd: function() {
     MORVANE_GL.draw(MORVANE_GL.vertices, MORVANE_GL.textureEnabled ? 1 : 0, MORVANE_GL.colour);
     MORVANE_GL.vertices = [];
@@ -246,7 +239,6 @@ var MorvaneGl = {
   // The raster position takes the current colour; the position is kept in
   // device coordinates, as both matrices are the identity.
   glRasterPos3f__deps: ['$MORVANE_GL'],
-  glRasterPos3f__sig: 'vfff',
   glRasterPos3f: function(x, y, z) {
     MORVANE_GL.raster = {x: x, y: y, colour: MORVANE_GL.colour.slice()};
     MORVANE_GL.lines.push('');
@@ -254,7 +246,6 @@ var MorvaneGl = {
   },
 
   glutBitmapCharacter__deps: ['$MORVANE_GL'],
-  glutBitmapCharacter__sig: 'vii',
   glutBitmapCharacter: function(font, character) {
     var raster = MORVANE_GL.raster;
     if (!raster) {
@@ -287,7 +278,6 @@ var MorvaneGl = {
   },
 
   morvaneWebListen__deps: ['$MORVANE_GL'],
-  morvaneWebListen__sig: 'v',
   morvaneWebListen: function() {
     var canvas = Module['canvas'];
     var dragging = {};
