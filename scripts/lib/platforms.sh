@@ -24,9 +24,24 @@ platforms_awk() {
   done
   awk "${options[@]}" "$1"'
     /^[ \t]*(#|$)/ { next }
-    !header { for (i = 1; i <= NF; i++) col[$i] = i; header = 1; next }
+    !header { for (i = 1; i <= NF; i++) col[$i] = i; header = NF; next }
     { row() }
   ' "$platforms_table"
+}
+
+# Every row whole, and run one of its two values: a row written wrong
+# stops the script that sources this (under set -e) rather than shifting
+# its columns.
+platforms_check() {
+  awk '
+    /^[ \t]*(#|$)/ { next }
+    !header { for (i = 1; i <= NF; i++) col[$i] = i; header = NF; next }
+    NF != header { print "error: " FILENAME ": " NF " fields for " header " columns in: " $0; bad = 1 }
+    NF == header && $(col["run"]) !~ /^(test|request)$/ {
+      print "error: " FILENAME ": run is " $(col["run"]) ", not test or request, in: " $0; bad = 1
+    }
+    END { exit bad }
+  ' "$platforms_table" >&2
 }
 
 platform() {
@@ -75,3 +90,5 @@ platform_of_debian() {
   fi
   printf '%s\n' "$name"
 }
+
+platforms_check
