@@ -19,9 +19,12 @@
 //   current position and captured outside the canvas as a window grab
 //   would; and typed characters, not key codes, so Shift+1 is "!".
 //
-// glEnable, glDisable and glTexImage2D take the place of Emscripten's own
-// (WebGL 2 has no GL_TEXTURE_2D to enable, and refuses GL_RED floats); no
-// function here gives a signature, so those keep Emscripten's.
+// - The timer: a tick due while the page is hidden waits until it is shown.
+//
+// glutTimerFunc, glEnable, glDisable and glTexImage2D take the place of
+// Emscripten's own (WebGL 2 has no GL_TEXTURE_2D to enable, and refuses
+// GL_RED floats); no function here gives a signature, so those keep
+// Emscripten's.
 var MorvaneGl = {
   $MORVANE_GL: {
     textureEnabled: false,
@@ -143,6 +146,21 @@ var MorvaneGl = {
       return glyph;
     },
 
+    // Runs run now, or once the page is shown again if it is hidden.
+    whenShown: function(run) {
+      if (!document.hidden) {
+        run();
+        return;
+      }
+      var shown = function() {
+        if (!document.hidden) {
+          document.removeEventListener('visibilitychange', shown);
+          run();
+        }
+      };
+      document.addEventListener('visibilitychange', shown);
+    },
+
     // The frame's lines of text, written into the page once the frame is
     // drawn: a microtask runs after the display callback returns.
     mirror: function() {
@@ -160,6 +178,19 @@ var MorvaneGl = {
         }
       });
     },
+  },
+
+  // As Emscripten's, but a tick that falls due while the page is hidden
+  // waits until it is shown: browsers run the timers of hidden pages now
+  // and then and draw none of their frames, and the model would go on
+  // unseen.
+  glutTimerFunc__deps: ['$MORVANE_GL'],
+  glutTimerFunc: function(time, func, value) {
+    setTimeout(function() {
+      MORVANE_GL.whenShown(function() {
+        {{{ makeDynCall('vi', 'func') }}}(value);
+      });
+    }, time);
   },
 
   glEnable__deps: ['$MORVANE_GL'],

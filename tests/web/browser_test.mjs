@@ -298,6 +298,29 @@ const cases = {
     return problems;
   },
 
+  // A tick that falls due while the page is hidden waits until it is
+  // shown again.
+  async hiddenPagePauses(browser) {
+    const {page, problems} = await start(browser);
+    await page.evaluate(() => {
+      window.testHidden = true;
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => window.testHidden});
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await ticks(page, 1);
+    check(await page.evaluate(() => window.testClock.held()) === 0, 'a tick armed while hidden');
+    await checkCells(page, []);
+    await page.evaluate(() => {
+      window.testHidden = false;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await frame(page);
+    check(await page.evaluate(() => window.testClock.held()) === 1, 'the tick did not run when shown');
+    await ticks(page, 1);
+    await checkCells(page, ['tick:2']);
+    return problems;
+  },
+
   // As a browser without WebGL 2: a message in the page, no program.
   async withoutWebGl2Says(browser) {
     const page = await browser.newPage();
