@@ -32,7 +32,7 @@ median() {
   grep "^$1 " "$results" | awk '{ print $4 }' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 echo
-echo "CPU: ${cpu:-unknown}; node $(node --version); $(emcc --version | sed -n '1s/ (Emscripten.*) / /p')"
+echo "CPU: ${cpu:-unknown}; node $(node --version); emscripten $(emcc --version | sed -n '1s/.*) \([0-9.]*\).*/\1/p')"
 printf '%-7s %-22s %10s %10s %7s\n' phase "wasm kernel / native" "wasm ns" "native ns" ratio
 for phase in fading filled; do
   for pair in simd128:sse2 scalar:scalar; do
