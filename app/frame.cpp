@@ -1,6 +1,6 @@
 // The two callbacks that run the model and show it, once set up by
 // runMorvane: the timer advances it a tick, the display draws v.
-#include <GL/freeglut.h>
+#include <GL/glut.h>
 
 #include "app.h"
 #include "global.h"

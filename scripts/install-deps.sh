@@ -6,6 +6,7 @@
 #   scripts/install-deps.sh run    what building and running the simulator needs
 #   scripts/install-deps.sh package  that, plus what making the Debian package needs
 #   scripts/install-deps.sh windows  what building the Windows packages and testing them under Wine needs
+#   scripts/install-deps.sh web    what building the browser's site and testing it in Chromium needs
 #   scripts/install-deps.sh test   all of it, plus what the tests, tools, benchmarks and checks need
 # A Debian architecture after run or package (scripts/install-deps.sh
 # package arm64) asks for the cross compiler and the target's libraries
@@ -56,6 +57,21 @@ for name in $(platform_names system Windows); do
   mapfile -t -O "${#windows_packages[@]}" windows_packages < <(platform_tools "$name")
 done
 
+# The browser build: the compiler and the emulator of the Emscripten rows
+# of cmake/platforms.txt (Debian's emscripten, and node, which runs its
+# optimiser and the tests), the GoogleTest sources, Chromium for the
+# browser tests, with a font for the overlay's text, and npm to install
+# their packages; zip packs the site.
+# npm comes with some builds of nodejs (NodeSource's) and conflicts with
+# Debian's npm there, so it is asked for only where no npm is installed.
+web_packages=(cmake ninja-build googletest chromium fonts-dejavu-core zip)
+for name in $(platform_names system Emscripten); do
+  mapfile -t -O "${#web_packages[@]}" web_packages < <(platform_tools "$name")
+done
+if ! command -v npm >/dev/null; then
+  web_packages+=(npm)
+fi
+
 arch=${2:-}
 if [[ -n $arch && $arch == "$host" ]]; then
   arch=
@@ -95,10 +111,11 @@ case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
   package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
+  web) wanted=("${web_packages[@]}") ;;
   test) wanted=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" "${validator_packages[@]}"
-    "${windows_packages[@]}") ;;
+    "${windows_packages[@]}" "${web_packages[@]}") ;;
   *)
-    echo "usage: $0 run|package|windows|test [ARCHITECTURE]" >&2
+    echo "usage: $0 run|package|windows|web|test [ARCHITECTURE]" >&2
     exit 2
     ;;
 esac

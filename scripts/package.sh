@@ -14,7 +14,9 @@
 # Install it with
 #   sudo apt-get install ./build/package/morvane_*.deb
 #   scripts/package.sh windows [OUTPUT-DIRECTORY]
-# builds the Windows installer and ZIP instead (scripts/package-windows.sh).
+# builds the Windows installer and ZIP instead (scripts/package-windows.sh),
+#   scripts/package.sh web [OUTPUT-DIRECTORY]
+# the ZIP of the browser's static site (scripts/package-web.sh).
 set -euo pipefail
 # shellcheck source=scripts/lib/platforms.sh
 source "$(dirname "$0")/lib/platforms.sh"
@@ -23,6 +25,9 @@ platform=
 if [[ ${1:-} == windows ]]; then
   shift
   exec "$(dirname "$0")/package-windows.sh" "$@"
+elif [[ ${1:-} == web ]]; then
+  shift
+  exec "$(dirname "$0")/package-web.sh" "$@"
 elif [[ -n ${1:-} && -n $(platform_names system Linux debian "$1") ]]; then
   arch=$1 platform=$(platform_of_debian "$1")
   shift

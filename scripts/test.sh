@@ -3,8 +3,8 @@
 # build with its tests and the project checks (what installs, the core
 # cross-built for the platforms of cmake/platforms.txt marked "test" (arm64,
 # armhf, i386 with and without SSE2, s390x) and run under qemu-user, the
-# Windows build and packages under Wine, the configure checks, format and
-# lint), then the same tests under
+# Windows build and packages under Wine, the browser's site under node and
+# in headless Chromium, the configure checks, format and lint), then the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer. End-to-end tests start
 # their own virtual X servers. One kind of test alone: ctest --preset release -L LABEL
 # (docs/development.md names the labels).

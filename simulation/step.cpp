@@ -56,6 +56,12 @@ std::span<const StepVariant> stepVariants() {
       StepVariant{"scalar", stepScalar, true},
       StepVariant{"neon", stepNeon, true},
   };
+#elif defined(__wasm_simd128__)
+  // This module loads only where the engine validates SIMD128 (step_wasm.cpp).
+  static const std::array variants{
+      StepVariant{"scalar", stepScalar, true},
+      StepVariant{"simd128", stepSimd128, true},
+  };
 #else
   static const std::array variants{StepVariant{"scalar", stepScalar, true}};
 #endif

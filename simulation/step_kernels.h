@@ -69,6 +69,8 @@ void stepAvx512(const StepBlocks& blocks);
 bool runsAvx512();
 #elif defined(__aarch64__)
 void stepNeon(const StepBlocks& blocks);
+#elif defined(__wasm_simd128__)
+void stepSimd128(const StepBlocks& blocks);
 #endif
 
 struct StepVariant {

@@ -13,7 +13,6 @@
 // set and the linker can never hand one to a caller on a CPU without it.
 #pragma once
 
-#include <bit>
 #include <cstring>
 
 template <typename Tag>
@@ -88,10 +87,20 @@ struct VectorLanes {
   static Reg opaque(Reg value) { return Target::opaque(value); }
 
   // The lanes' bit patterns, as the comparisons of Reg give them: a lane
-  // that holds true has every bit set.
+  // that holds true has every bit set. Copied with memcpy, which the
+  // compiler makes a plain register move; std::bit_cast is missing from
+  // some standard libraries (libc++ 13, Emscripten 3.1.6's).
   using Bits = decltype(Reg{} < Reg{});
-  static Bits bits(Reg value) { return std::bit_cast<Bits>(value); }
-  static Reg fromBits(Bits value) { return std::bit_cast<Reg>(value); }
+  static Bits bits(Reg value) {
+    Bits lanes;
+    std::memcpy(&lanes, &value, sizeof lanes);
+    return lanes;
+  }
+  static Reg fromBits(Bits value) {
+    Reg lanes;
+    std::memcpy(&lanes, &value, sizeof lanes);
+    return lanes;
+  }
   static bool any(Bits mask) { return Target::any(mask); }
 
   // a * b lane by lane, rounded as the float multiply rounds, without a

@@ -188,6 +188,17 @@ debian_root_mount() {
 
   rm -f "$root/etc/resolv.conf"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
+  # The host's own certificate authorities (a proxy's, for one), so that
+  # what the root fetches over HTTPS (npm's packages) trusts what the host
+  # trusts: Debian's ca-certificates takes them in when it is installed,
+  # and here at once where it already is.
+  if [[ -d /usr/local/share/ca-certificates ]]; then
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
+    if [[ -x $root/usr/sbin/update-ca-certificates ]]; then
+      chroot "$root" /usr/sbin/update-ca-certificates >/dev/null 2>&1 || true
+    fi
+  fi
 }
 
 debian_root_clone() {

@@ -7,7 +7,6 @@
 // differently fails here too.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -21,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "grid_matchers.h"
 #include "reference_model.h"
 #include "simulation.h"
 #include "step_kernels.h"
@@ -36,7 +36,7 @@ class Digest {
  public:
   void add(float value) {
     constexpr std::uint32_t kCanonicalNaN = 0x7FC00000U;
-    const std::uint32_t bits = std::isnan(value) ? kCanonicalNaN : std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t bits = std::isnan(value) ? kCanonicalNaN : bitsOf(value);
     for (int shift = 0; shift < 32; shift += 8) {
       state = (state ^ ((bits >> shift) & 0xFFU)) * 0x100000001B3ULL;
     }
@@ -229,8 +229,8 @@ TEST(StateDigest, TellsZerosApartButNoNaNs) {
   EXPECT_NE(digestWith(kInfinity), digestWith(-kInfinity));
   EXPECT_NE(digestWith(kNaN), digestWith(kInfinity));
   EXPECT_EQ(digestWith(kNaN), digestWith(-kNaN));
-  EXPECT_EQ(digestWith(kNaN), digestWith(std::bit_cast<float>(0x7FBFFFFFU)));
-  EXPECT_EQ(digestWith(kNaN), digestWith(std::bit_cast<float>(0xFFC00001U)));
+  EXPECT_EQ(digestWith(kNaN), digestWith(floatOf(0x7FBFFFFFU)));
+  EXPECT_EQ(digestWith(kNaN), digestWith(floatOf(0xFFC00001U)));
   // Which grid a value is in counts too.
   EXPECT_NE(digestOf({1.0F, 2.0F}, {3.0F, 4.0F}), digestOf({3.0F, 4.0F}, {1.0F, 2.0F}));
 }

@@ -469,7 +469,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GuardedRows,
                          [](const testing::TestParamInfo<RowScanCase>& row) { return std::string(row.param.name); });
 
 // The portable kernel comes first, then the vector kernel every CPU of the
-// architecture has: SSE2 on x86-64, NEON on aarch64.
+// architecture has: SSE2 on x86-64, NEON on aarch64, SIMD128 in the module
+// built with it for WebAssembly.
 TEST(StepKernels, PortableAndBaselineVectorKernelsAlwaysRun) {
   std::vector<std::string> names;
   for (const StepVariant& variant : supportedVariants()) {
@@ -481,6 +482,8 @@ TEST(StepKernels, PortableAndBaselineVectorKernelsAlwaysRun) {
   EXPECT_EQ(names[1], "sse2");
 #elif defined(__aarch64__)
   EXPECT_EQ(names, (std::vector<std::string>{"scalar", "neon"}));
+#elif defined(__wasm_simd128__)
+  EXPECT_EQ(names, (std::vector<std::string>{"scalar", "simd128"}));
 #else
   EXPECT_EQ(names, std::vector<std::string>{"scalar"});
 #endif

@@ -1,9 +1,9 @@
 // Helpers for checking grids cell by cell.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -11,8 +11,19 @@
 
 #include "simulation.h"
 
-// The bits of a float, for checks of single values that must be exact.
-inline std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+// The bits of a float, for checks of single values that must be exact, and
+// the float of given bits. With memcpy: std::bit_cast is missing from some
+// standard libraries the core is tested with (libc++ 13).
+inline std::uint32_t bitsOf(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+inline float floatOf(std::uint32_t bits) {
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 
 // Whether two floats are the same value of the model: the same bits, so
 // that -0 and +0 differ, except that every NaN is the same as every other.
