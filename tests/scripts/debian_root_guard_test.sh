@@ -178,7 +178,7 @@ killed_mounts=$(grep -c "^$work/killed/" "$MOUNTS" || true)
 library_run 'debian_root_create "$0/next" trixie "" plain' 2>"$work/said"
 check "a killed run left $killed_mounts mounts" "$([[ $killed_mounts == "5 (and the root)" ]] && echo yes || echo no)"
 check "the next run sweeps them: mounts undone, root and half-made tarball deleted" "$(
-  [[ ! -e $work/killed && -z $(grep "^$work/killed/" "$MOUNTS") && -z $(ls "$DEBIAN_ROOT_CACHE/work") ]] &&
+  [[ ! -e $work/killed && -z $(ls "$DEBIAN_ROOT_CACHE/work") ]] && ! grep -q "^$work/killed/" "$MOUNTS" &&
     grep -q "sweeping $work/killed" "$work/said" && echo yes || echo no)"
 check "and leaves the root of a run still going, mounted" "$(
   [[ -e $work/going/etc/fixture && $(grep -c "^$work/going/" "$MOUNTS") -eq 5 ]] && echo yes || echo no)"
