@@ -211,7 +211,10 @@ _debian_root_tarball_good() {
 _debian_root_make_tarball() {
   local tarball=$1 suite=$2 arches=$3 packages=$4
   if [[ -f $tarball ]]; then
-    if ! _debian_root_tarball_good "$tarball"; then
+    if [[ ! -f $tarball.sha256 ]]; then
+      _debian_root_note "$tarball has no digest recorded when it was made; making it anew"
+      rm -f "$tarball"
+    elif ! _debian_root_tarball_good "$tarball"; then
       _debian_root_note "$tarball does not match the digest recorded when it was made; making it anew"
       rm -f "$tarball" "$tarball.sha256"
     elif [[ -z $(find "$tarball" -mtime "+$DEBIAN_ROOT_MAX_AGE_DAYS") ]]; then
