@@ -14,7 +14,13 @@ source="$(cd "$(dirname "$0")/../.." && pwd)"
 suite=${1:-trixie}
 packages=${2:-git}
 work=$(mktemp -d)
-mounts_before=$(findmnt --raw --noheadings --output TARGET,SOURCE,FSTYPE)
+# The host's mounts, apart from those of roots in temporary folders other
+# than this test's: other runs on the machine make and remove theirs.
+host_mounts() {
+  findmnt --raw --noheadings --output TARGET,SOURCE,FSTYPE |
+    awk -v work="$work/" 'index($1, work) == 1 || ($1 !~ "^/tmp/" && $1 !~ "^/var/tmp/")'
+}
+mounts_before=$(host_mounts)
 # A root left mounted by a fault is never deleted through its mounts.
 trap 'rm -rf --one-file-system "$work"' EXIT
 source "$source/scripts/lib/checks.sh"
@@ -134,7 +140,7 @@ check "the next script to make a root sweeps them ($(left_behind "$work/killed")
   "$([[ $(left_behind "$work/killed") == nothing ]] && grep -q "sweeping $work/killed" "$work/next.log" && echo yes || echo no)"
 
 check "the host's mounts are as they were" \
-  "$([[ $(findmnt --raw --noheadings --output TARGET,SOURCE,FSTYPE) == "$mounts_before" ]] && echo yes || echo no)"
+  "$([[ $(host_mounts) == "$mounts_before" ]] && echo yes || echo no)"
 if ((checks_failed > 0)); then
   for log in "$work"/*.log; do
     echo "--- $log" >&2
