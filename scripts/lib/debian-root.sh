@@ -354,7 +354,7 @@ debian_root_mount() {
   # thus never share apt's lock.
   local about suite arches packages
   # shellcheck disable=SC2016
-  about=$(chroot "$root" sh -c '. /etc/os-release; echo "$VERSION_CODENAME";
+  about=$(debian_root_run "$root" sh -c '. /etc/os-release; echo "$VERSION_CODENAME";
     dpkg --print-architecture; dpkg --print-foreign-architectures')
   suite=$(head -n 1 <<<"$about")
   arches=$(tail -n +2 <<<"$about" | paste -sd+)
@@ -373,7 +373,7 @@ debian_root_mount() {
 _debian_root_index_digests() {
   local root=$1
   # shellcheck disable=SC2016
-  chroot "$root" sh -c 'apt-get indextargets --format "\$(FILENAME)" "Identifier: Packages" |
+  debian_root_run "$root" sh -c 'apt-get indextargets --format "\$(FILENAME)" "Identifier: Packages" |
     while read -r list; do [ -z "$list" ] || { /usr/lib/apt/apt-helper cat-file "$list"; echo; }; done' |
     awk 'function entry() {
            if (name != "" && digest != "") print digest "  " name "_" version "_" arch ".deb"
@@ -397,7 +397,7 @@ _debian_root_lay_packages() {
   _debian_root_plain_dir "$root" /var/cache/apt/archives || return 0
   # Those not used for a month are dropped.
   find "$packages" -name '*.deb' -mtime +30 -delete
-  if ! chroot "$root" apt-get -qq update >/dev/null 2>&1; then
+  if ! debian_root_run "$root" apt-get -qq update >/dev/null 2>&1; then
     _debian_root_note "apt-get update failed in $root: the cached packages are not used"
     return 0
   fi
