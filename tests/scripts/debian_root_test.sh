@@ -130,7 +130,7 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 kill -KILL "$killed"
-wait "$killed" || true
+{ wait "$killed"; } 2>/dev/null || true
 left=$(left_behind "$work/killed")
 user_script next ''
 bash "$work/next.sh" >"$work/next.log" 2>&1 || true
