@@ -6,8 +6,9 @@
 # The source comes through an apt configuration of the script's own (its
 # own source list, package lists and cache), so the system's apt set-up is
 # left alone. The result is kept in ${XDG_CACHE_HOME:-$HOME/.cache}/morvane,
-# keyed by the freeglut version and the compiler's, and built again only
-# when either changes. Needs the mingw-w64 compiler, CMake, Ninja and
+# keyed by the freeglut version and the compiler's, with the SHA-256 of each
+# of its files recorded when it was built, and built again when either
+# version changes or the files are not those recorded. Needs the mingw-w64 compiler, CMake, Ninja and
 # dpkg-dev (scripts/install-deps.sh windows installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,6 +52,22 @@ source_version() {
   apt-cache "${apt_options[@]}" showsrc freeglut | sed -n 's/^Version: //p' | sort -V | tail -n 1
 }
 
+# The files of a build, and their digests recorded beside them: a cached
+# build is used only while each file is as it was built and none was added.
+manifest=.sha256
+build_files() {
+  (cd "$1" && find . ! -name "$manifest*" ! -type d -print | LC_ALL=C sort)
+}
+record_digests() {
+  build_files "$1" | (cd "$1" && xargs --delimiter='\n' sha256sum) >"$1/$manifest.new"
+  mv "$1/$manifest.new" "$1/$manifest"
+}
+digests_match() {
+  [[ -f $1/$manifest ]] || return 1
+  [[ $(build_files "$1") == "$(sed 's/^[0-9a-f]*  //' "$1/$manifest")" ]] || return 1
+  (cd "$1" && sha256sum --check --quiet --strict "$manifest" >/dev/null 2>&1)
+}
+
 # The compiler of the Windows row of cmake/platforms.txt, as the toolchain
 # file calls it.
 compiler=$(platform windows triplet)-gcc-posix
@@ -72,10 +89,13 @@ for suite in "${suites[@]}"; do
     continue
   fi
   prefix=$cache/freeglut-$version-mingw64-gcc-$compiler_version
-  if [[ -f $prefix/.complete ]]; then
+  if digests_match "$prefix"; then
     echo "== freeglut for Windows: $version, cached in $prefix" >&2
     echo "$prefix"
     exit 0
+  fi
+  if [[ -d $prefix ]]; then
+    echo "   the build cached in $prefix is not as it was built (or has no digests); building it again" >&2
   fi
   echo "== freeglut for Windows: fetching freeglut $version ($suite)" >&2
   apt_options_for "$suite"
@@ -101,5 +121,5 @@ quietly cmake -S "$source_dir" -B "$work/build" -G Ninja --toolchain "$PWD/cmake
   -DINSTALL_PDB=OFF
 quietly cmake --build "$work/build" -j 4
 quietly cmake --install "$work/build"
-touch "$prefix/.complete"
+record_digests "$prefix"
 echo "$prefix"

@@ -65,8 +65,8 @@ debian_root_mount "$root"
 # The tests' files (the shim's report and field, morvane's stderr) at the
 # same path inside the root as outside it. debian_root_remove undoes this
 # mount with the others.
-mkdir -p "$work/tests" "$root$work/tests"
-mount --bind "$work/tests" "$root$work/tests"
+mkdir -p "$work/tests"
+debian_root_bind "$root" "$work/tests"
 in_root() { debian_root_run "$root" "$@"; }
 debian_root_clone "$root" /src
 

@@ -4,7 +4,8 @@
 # and its status comes back; the clone leaves uncommitted changes out; and
 # a script that fails inside, or is interrupted with Ctrl+C while a process
 # it started inside ignores the interrupt, leaves no mount, no process and
-# no root behind. Needs root and network access to the Debian archive.
+# no root behind; and what a script killed outright leaves is swept by the
+# next one. Needs root and network access to the Debian archive.
 #   tests/scripts/debian_root_test.sh [SUITE [PACKAGES]]   (default trixie, git)
 # The scripts' bodies below are single-quoted to expand when they run.
 # shellcheck disable=SC2016
@@ -13,7 +14,13 @@ source="$(cd "$(dirname "$0")/../.." && pwd)"
 suite=${1:-trixie}
 packages=${2:-git}
 work=$(mktemp -d)
-mounts_before=$(findmnt --raw --noheadings --output TARGET,SOURCE,FSTYPE)
+# The host's mounts, apart from those of roots in temporary folders other
+# than this test's: other runs on the machine make and remove theirs.
+host_mounts() {
+  findmnt --raw --noheadings --output TARGET,SOURCE,FSTYPE |
+    awk -v work="$work/" 'index($1, work) == 1 || ($1 !~ "^/tmp/" && $1 !~ "^/var/tmp/")'
+}
+mounts_before=$(host_mounts)
 # A root left mounted by a fault is never deleted through its mounts.
 trap 'rm -rf --one-file-system "$work"' EXIT
 source "$source/scripts/lib/checks.sh"
@@ -109,8 +116,31 @@ check "an interrupted script exits with 130 ($status)" "$([[ $status -eq 130 ]] 
 check "an interrupted script leaves nothing behind ($(left_behind "$work/interrupted"))" \
   "$([[ $(left_behind "$work/interrupted") == nothing ]] && echo yes || echo no)"
 
+# Killed outright (SIGKILL, as the OOM killer or a CI time-out would), a
+# script cleans up nothing: its root stays, mounted, with what it started
+# inside still running. The next script to make a root sweeps it all.
+user_script killed '
+debian_root_run "$root" sh -c "setsid sleep 600 & echo started >/tmp/started; exec sleep 600"
+'
+bash "$work/killed.sh" >"$work/killed.log" 2>&1 &
+killed=$!
+for _ in $(seq 600); do
+  [[ -e $work/killed/tmp/started ]] && break
+  kill -0 "$killed" 2>/dev/null || break
+  sleep 0.1
+done
+kill -KILL "$killed"
+{ wait "$killed"; } 2>/dev/null || true
+left=$(left_behind "$work/killed")
+user_script next ''
+bash "$work/next.sh" >"$work/next.log" 2>&1 || true
+check "a script killed outright leaves its root, mounted, with processes inside ($left)" \
+  "$([[ $left == "the root mounts process "*" process "* ]] && echo yes || echo no)"
+check "the next script to make a root sweeps them ($(left_behind "$work/killed") left)" \
+  "$([[ $(left_behind "$work/killed") == nothing ]] && grep -q "sweeping $work/killed" "$work/next.log" && echo yes || echo no)"
+
 check "the host's mounts are as they were" \
-  "$([[ $(findmnt --raw --noheadings --output TARGET,SOURCE,FSTYPE) == "$mounts_before" ]] && echo yes || echo no)"
+  "$([[ $(host_mounts) == "$mounts_before" ]] && echo yes || echo no)"
 if ((checks_failed > 0)); then
   for log in "$work"/*.log; do
     echo "--- $log" >&2
