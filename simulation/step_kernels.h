@@ -10,7 +10,7 @@
 // What one sub-step reads and writes: the grid edge, the four rates and the
 // four cell blocks (row 0 of each Grid), row-major with a row stride of
 // size floats; and for each row, whether the kernels that have a path for
-// tiny values of v (the SSE2 and AVX ones) take it there (see
+// tiny values of v (the x86 vector ones) take it there (see
 // findGuardedRows). Either path gives the same bits; the choice only
 // decides the speed.
 struct StepBlocks {
@@ -37,9 +37,9 @@ using StepKernel = void (*)(const StepBlocks& blocks);
 // reaction term u·v·v is such a product in many of the groups, where v is
 // on its way down to 0, and those multiplies take a large part of the
 // tick (docs/performance.md has the figures). The guarded path of the
-// SSE2 and AVX kernels computes that term without it wherever it can, at
-// the price of a few more instructions per group, which pays only in rows
-// that hold such values; the AVX-512F kernel measured faster without it.
+// x86 kernels computes that term without it wherever it can, and the
+// AVX-512F kernel's the other products of v as well, at the price of more
+// instructions per group, which pays only in rows that hold such values.
 //
 // Marks in rows (size entries, size at least 3) the inner rows that hold
 // at least kGuardedRowCells interior cells whose v is not 0 and under
