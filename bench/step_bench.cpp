@@ -166,16 +166,18 @@ void kernelTick(benchmark::State& state, StepKernel kernel, const Simulation* fr
       });
 }
 
-void peerTick(benchmark::State& state, const Simulation* from) {
+// One sub-step of a peer, with the exchange done here as step does it.
+void peerSubstep(PeerStep step, Simulation& simulation) {
+  step(simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0], simulation.v[0],
+       simulation.uNext[0], simulation.vNext[0]);
+  std::swap(simulation.u, simulation.uNext);
+  std::swap(simulation.v, simulation.vNext);
+}
+
+void peerTick(benchmark::State& state, PeerStep step, const Simulation* from) {
   Simulation simulation;
   timeTicks(
-      state, [&] { restore(simulation, *from); },
-      [&] {
-        plainPeerStep(simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
-                      simulation.v[0], simulation.uNext[0], simulation.vNext[0]);
-        std::swap(simulation.u, simulation.uNext);
-        std::swap(simulation.v, simulation.vNext);
-      });
+      state, [&] { restore(simulation, *from); }, [&] { peerSubstep(step, simulation); });
 }
 
 // The other revision's core, loaded from its module.
@@ -213,15 +215,10 @@ bool matchesReferenceTick(const Simulation& from, const auto& stepOnce, const au
   return std::memcmp(u, reference.u.data(), bytes) == 0 && std::memcmp(v, reference.v.data(), bytes) == 0;
 }
 
-bool peerIsExact(const Simulation& from) {
+bool peerIsExact(const Simulation& from, PeerStep step) {
   Simulation simulation;
   restore(simulation, from);
-  const auto stepOnce = [&] {
-    plainPeerStep(simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
-                  simulation.v[0], simulation.uNext[0], simulation.vNext[0]);
-    std::swap(simulation.u, simulation.uNext);
-    std::swap(simulation.v, simulation.vNext);
-  };
+  const auto stepOnce = [&] { peerSubstep(step, simulation); };
   const auto cells = [&] { return std::pair{simulation.u[0], simulation.v[0]}; };
   return matchesReferenceTick(from, stepOnce, cells);
 }
@@ -319,9 +316,15 @@ int main(int argc, char** argv) {
   for (const Phase& phase : kPhases) {
     const Simulation* from = grown(phase.substepsAfterReset);
     const std::string prefix = std::string(phase.name) + "/";
-    if (!peerIsExact(*from)) {
-      std::fprintf(stderr, "step_bench: the plain peer differs from the reference in the %s phase\n", phase.name);
-      return 1;
+    int peerCount = 0;
+    const Peer* firstPeer = registeredPeers(peerCount);
+    const std::span<const Peer> peers(firstPeer, static_cast<std::size_t>(peerCount));
+    for (const Peer& peer : peers) {
+      if (!peerIsExact(*from, peer.step)) {
+        std::fprintf(stderr, "step_bench: the peer %s differs from the reference in the %s phase\n", peer.name,
+                     phase.name);
+        return 1;
+      }
     }
     if (againstPath != nullptr) {
       void* other = against.create();
@@ -367,7 +370,10 @@ int main(int argc, char** argv) {
 #endif
       }
     }
-    registered.push_back(benchmark::RegisterBenchmark((prefix + "peer").c_str(), peerTick, from));
+    for (const Peer& peer : peers) {
+      registered.push_back(
+          benchmark::RegisterBenchmark((prefix + "peer/" + peer.name).c_str(), peerTick, peer.step, from));
+    }
     if (againstPath != nullptr) {
       registered.push_back(benchmark::RegisterBenchmark((prefix + "against").c_str(), againstTick, &against, from));
     }
