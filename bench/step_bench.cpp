@@ -107,36 +107,22 @@ void simulationTick(benchmark::State& state, const Simulation* from) {
 }
 
 // Simulation::step as it runs on a CPU whose widest kernel is the named
-// one: the kernel step's choice would make among the variants up to that
-// one, the row scan at step's interval, one indirect call and the exchange.
-// Step itself keeps no hook for this; these are the core's own pieces,
-// called as step calls them.
+// one: the variant step's choice would make among those up to that one,
+// run through the core's own stepWithVariant.
 struct CappedStep {
   explicit CappedStep(std::string_view widest) {
-    for (const StepVariant& variant : stepVariants()) {
-      if (variant.supported) {
-        kernel = variant.kernel;
+    for (const StepVariant& candidate : stepVariants()) {
+      if (candidate.supported) {
+        variant = &candidate;
       }
-      if (variant.name == widest) {
+      if (candidate.name == widest) {
         break;
       }
     }
   }
-  void operator()(Simulation& simulation) {
-    if (substepsUntilRowScan == 0) {
-      findGuardedRows(simulation.v[0], simulation.size, guardedRows.data());
-      substepsUntilRowScan = kSubstepsBetweenRowScans;
-    }
-    --substepsUntilRowScan;
-    kernel(StepBlocks{simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
-                      simulation.v[0], simulation.uNext[0], simulation.vNext[0], guardedRows.data()});
-    std::swap(simulation.u, simulation.uNext);
-    std::swap(simulation.v, simulation.vNext);
-  }
+  void operator()(Simulation& simulation) const { stepWithVariant(simulation, *variant); }
 
-  StepKernel kernel = stepScalar;
-  std::array<bool, kGridSize> guardedRows{};
-  int substepsUntilRowScan = 0;
+  const StepVariant* variant = &stepVariants().front();
 };
 
 void cappedStepTick(benchmark::State& state, const char* widest, const Simulation* from) {

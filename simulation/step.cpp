@@ -46,31 +46,33 @@ std::span<const StepVariant> stepVariants() {
   // constructor, ahead of the runtime's own initialisation.
   __builtin_cpu_init();
   static const std::array variants{
-      StepVariant{"scalar", stepScalar, true},
-      StepVariant{"sse2", stepSse2, static_cast<bool>(__builtin_cpu_supports("sse2"))},
-      StepVariant{"avx", stepAvx, static_cast<bool>(__builtin_cpu_supports("avx"))},
-      StepVariant{"avx512", stepAvx512, runsAvx512()},
+      StepVariant{"scalar", stepScalar, true, false},
+      StepVariant{"sse2", stepSse2, static_cast<bool>(__builtin_cpu_supports("sse2")), true},
+      StepVariant{"avx", stepAvx, static_cast<bool>(__builtin_cpu_supports("avx")), true},
+      StepVariant{"avx512", stepAvx512, runsAvx512(), true},
   };
 #elif defined(__aarch64__)
   static const std::array variants{
-      StepVariant{"scalar", stepScalar, true},
-      StepVariant{"neon", stepNeon, true},
+      StepVariant{"scalar", stepScalar, true, false},
+      StepVariant{"neon", stepNeon, true, false},
   };
 #else
-  static const std::array variants{StepVariant{"scalar", stepScalar, true}};
+  static const std::array variants{StepVariant{"scalar", stepScalar, true, false}};
 #endif
   return variants;
 }
 
-StepKernel chosenStepKernel() {
-  StepKernel widest = stepScalar;
+const StepVariant& chosenStepVariant() {
+  const StepVariant* widest = &stepVariants().front();
   for (const StepVariant& variant : stepVariants()) {
     if (variant.supported) {
-      widest = variant.kernel;
+      widest = &variant;
     }
   }
-  return widest;
+  return *widest;
 }
+
+StepKernel chosenStepKernel() { return chosenStepVariant().kernel; }
 
 void findGuardedRows(const float* v, int size, bool* rows) {
   rows[0] = false;
@@ -88,19 +90,29 @@ void findGuardedRows(const float* v, int size, bool* rows) {
   }
 }
 
-void Simulation::step() {
-  // Chosen once, on the first sub-step; from then on one indirect call.
-  static const StepKernel kernel = chosenStepKernel();
-  // The scan costs a small part of a tick, so it is made once in a few ticks.
-  if (substepsUntilRowScan == 0) {
-    findGuardedRows(v[0], size, guardedRows.data());
-    substepsUntilRowScan = kSubstepsBetweenRowScans;
+void stepWithVariant(Simulation& simulation, const StepVariant& variant) {
+  const bool* rows = nullptr;
+  if (variant.guardsRows) {
+    // The scan costs a small part of a tick, so it is made once in a few
+    // ticks, and only for a kernel that reads it.
+    if (simulation.substepsUntilRowScan == 0) {
+      findGuardedRows(simulation.v[0], simulation.size, simulation.guardedRows.data());
+      simulation.substepsUntilRowScan = kSubstepsBetweenRowScans;
+    }
+    --simulation.substepsUntilRowScan;
+    rows = simulation.guardedRows.data();
   }
-  --substepsUntilRowScan;
   // Reads only u and v and writes only uNext and vNext, so the order in
   // which a kernel visits the cells does not change the result.
-  kernel(StepBlocks{size, f, k, ru, rv, u[0], v[0], uNext[0], vNext[0], guardedRows.data()});
+  variant.kernel(StepBlocks{simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
+                            simulation.v[0], simulation.uNext[0], simulation.vNext[0], rows});
   // Double buffering by exchange of the row-table pointers.
-  std::swap(u, uNext);
-  std::swap(v, vNext);
+  std::swap(simulation.u, simulation.uNext);
+  std::swap(simulation.v, simulation.vNext);
+}
+
+void Simulation::step() {
+  // Chosen once, on the first sub-step; from then on one indirect call.
+  static const StepVariant& chosen = chosenStepVariant();
+  stepWithVariant(*this, chosen);
 }

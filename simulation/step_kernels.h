@@ -75,6 +75,9 @@ struct StepVariant {
   const char* name;
   StepKernel kernel;
   bool supported;  // whether this CPU can run it
+  // Whether it has the guarded path, and so reads StepBlocks::guardedRows:
+  // only for such a kernel does the sub-step scan for the rows.
+  bool guardsRows;
 };
 
 // Every kernel built for this target, narrowest first; the portable scalar
@@ -82,4 +85,11 @@ struct StepVariant {
 std::span<const StepVariant> stepVariants();
 
 // The widest supported kernel; Simulation::step uses it.
+const StepVariant& chosenStepVariant();
 StepKernel chosenStepKernel();
+
+// Simulation::step with the given kernel in place of the one it chooses:
+// the row scan at its interval where the kernel reads the rows, the
+// kernel's call and the exchange. The benchmark runs step this way with
+// its kernel capped at a narrower one, as on a CPU without the wider.
+void stepWithVariant(Simulation& simulation, const StepVariant& variant);
