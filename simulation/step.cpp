@@ -6,10 +6,6 @@
 #include "step_kernels.h"
 #include "step_rows.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
-
 namespace {
 struct ScalarTag;
 }  // namespace
@@ -18,38 +14,21 @@ struct ScalarTag;
 // instruction set, which keeps each operation as written.
 void stepScalar(const StepBlocks& blocks) { stepRows<FloatLanes<ScalarTag>, FloatLanes<ScalarTag>>(blocks); }
 
-#if defined(__x86_64__) || defined(__i386__)
-bool runsAvx512() {
-  unsigned eax = 0;
-  unsigned ebx = 0;
-  unsigned ecx = 0;
-  unsigned edx = 0;
-  // XGETBV exists only where the OS has turned on XSAVE.
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0) {
-    return false;
-  }
-  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0 || (ebx & bit_AVX512F) == 0) {
-    return false;
-  }
-  unsigned low = 0;
-  unsigned high = 0;
-  // xgetbv by its encoding, so that no instruction-set flag is needed.
-  __asm__ volatile(".byte 0x0f, 0x01, 0xd0" : "=a"(low), "=d"(high) : "c"(0));
-  constexpr unsigned kSseAvxAndZmmState = (1U << 1) | (1U << 2) | (1U << 5) | (1U << 6) | (1U << 7);
-  return (low & kSseAvxAndZmmState) == kSseAvxAndZmmState;
-}
-#endif
-
 std::span<const StepVariant> stepVariants() {
 #if defined(__x86_64__) || defined(__i386__)
   // Needed before __builtin_cpu_supports when this runs from a static
-  // constructor, ahead of the runtime's own initialisation.
+  // constructor, ahead of the runtime's own initialisation. The runtime
+  // (libgcc, which GCC and Clang link here, and Clang's compiler-rt alike)
+  // reports AVX and AVX-512F only where the operating system saves their
+  // state: XCR0's SSE and AVX bits (1, 2), and for AVX-512F the opmask and
+  // zmm bits too (5, 6, 7). A CPU that has the instructions under an OS
+  // that does not save those registers would lose them on a context switch.
   __builtin_cpu_init();
   static const std::array variants{
       StepVariant{"scalar", stepScalar, true, false},
       StepVariant{"sse2", stepSse2, static_cast<bool>(__builtin_cpu_supports("sse2")), true},
       StepVariant{"avx", stepAvx, static_cast<bool>(__builtin_cpu_supports("avx")), true},
-      StepVariant{"avx512", stepAvx512, runsAvx512(), true},
+      StepVariant{"avx512", stepAvx512, static_cast<bool>(__builtin_cpu_supports("avx512f")), true},
   };
 #elif defined(__aarch64__)
   static const std::array variants{

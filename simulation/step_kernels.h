@@ -60,13 +60,6 @@ void stepScalar(const StepBlocks& blocks);
 void stepSse2(const StepBlocks& blocks);
 void stepAvx(const StepBlocks& blocks);
 void stepAvx512(const StepBlocks& blocks);
-// Whether this CPU has AVX-512F and the operating system saves the state it
-// needs on a context switch: the mask registers, the upper halves of
-// zmm0-15 and the whole of zmm16-31 (XCR0 bits 5, 6 and 7), with the SSE
-// and AVX state (bits 1 and 2). A CPU that has the instructions under an
-// OS that does not save that state would lose registers between two
-// instructions, so both must hold.
-bool runsAvx512();
 #elif defined(__aarch64__)
 void stepNeon(const StepBlocks& blocks);
 #endif
