@@ -173,6 +173,9 @@ struct Against {
   void (*step)(void*);
   const float* (*u)(const void*);
   const float* (*v)(const void*);
+  // Null where the module is of a revision before these two.
+  const void* (*capped)(const char*);
+  void (*stepCapped)(void*, const void*);
 };
 
 void loadState(const Against& against, void* simulation, const Simulation& from) {
@@ -184,6 +187,14 @@ void againstTick(benchmark::State& state, const Against* against, const Simulati
   void* simulation = against->create();
   const auto load = [&] { loadState(*against, simulation, *from); };
   const auto step = [&] { against->step(simulation); };
+  timeTicks(state, load, step);
+}
+
+// The other revision's step with its kernel capped, by the module's handle.
+void againstCappedTick(benchmark::State& state, const Against* against, const void* variant, const Simulation* from) {
+  void* simulation = against->create();
+  const auto load = [&] { loadState(*against, simulation, *from); };
+  const auto step = [&] { against->stepCapped(simulation, variant); };
   timeTicks(state, load, step);
 }
 
@@ -232,6 +243,12 @@ bool openAgainst(const char* path, Against& against) {
   against.step = reinterpret_cast<void (*)(void*)>(dlsym(module, "morvaneAgainstStep"));
   against.u = reinterpret_cast<decltype(against.u)>(dlsym(module, "morvaneAgainstU"));
   against.v = reinterpret_cast<decltype(against.v)>(dlsym(module, "morvaneAgainstV"));
+  against.capped = reinterpret_cast<decltype(against.capped)>(dlsym(module, "morvaneAgainstCapped"));
+  against.stepCapped = reinterpret_cast<decltype(against.stepCapped)>(dlsym(module, "morvaneAgainstStepCapped"));
+  if (against.capped == nullptr || against.stepCapped == nullptr) {
+    against.capped = nullptr;
+    against.stepCapped = nullptr;
+  }
   if (against.create == nullptr || against.load == nullptr || against.step == nullptr || against.u == nullptr ||
       against.v == nullptr) {
     std::fprintf(stderr, "step_bench: %s lacks the functions of against_core.h\n", path);
@@ -341,6 +358,22 @@ int main(int argc, char** argv) {
       }
       registered.push_back(benchmark::RegisterBenchmark((prefix + "simulation/" + variant.name).c_str(), cappedStepTick,
                                                         variant.name, from));
+      // The other revision capped alike, where it can be: like with like.
+      const void* otherCapped =
+          againstPath != nullptr && against.capped != nullptr ? against.capped(variant.name) : nullptr;
+      if (otherCapped != nullptr) {
+        void* other = against.create();
+        loadState(against, other, *from);
+        const auto stepOther = [&] { against.stepCapped(other, otherCapped); };
+        const auto otherCells = [&] { return std::pair{against.u(other), against.v(other)}; };
+        if (!matchesReferenceTick(*from, stepOther, otherCells)) {
+          std::fprintf(stderr, "step_bench: %s capped at %s differs from the reference in the %s phase\n", againstPath,
+                       variant.name, phase.name);
+          return 1;
+        }
+        registered.push_back(benchmark::RegisterBenchmark((prefix + "against/" + variant.name).c_str(),
+                                                          againstCappedTick, &against, otherCapped, from));
+      }
     }
 #endif
     for (const StepVariant& variant : stepVariants()) {

@@ -6,6 +6,7 @@
 #   scripts/install-deps.sh run    what building and running the simulator needs
 #   scripts/install-deps.sh package  that, plus what making the Debian package needs
 #   scripts/install-deps.sh windows  what building the Windows packages and testing them under Wine needs
+#   scripts/install-deps.sh bench  what building the sub-step's benchmark and its peers needs (scripts/bench.sh)
 #   scripts/install-deps.sh test   all of it, plus what the tests, tools, benchmarks and checks need
 # A Debian architecture after run or package (scripts/install-deps.sh
 # package arm64) asks for the cross compiler and the target's libraries
@@ -40,6 +41,9 @@ validator_packages=(desktop-file-utils appstream lintian man-db)
 # Xvfb run the exe, its tests and the installer; unzip reads the ZIP back.
 windows_packages=(cmake ninja-build git dpkg-dev g++-mingw-w64-x86-64-posix icoutils nsis wine wine64 xvfb
   googletest unzip)
+# The benchmark: Google Benchmark, its peers on Highway and by Clang, git
+# for the other revision's worktree and jq for the table.
+bench_packages=(libbenchmark-dev libhwy-dev clang git jq)
 
 arch=${2:-}
 if [[ -n $arch && $arch == "$(dpkg --print-architecture)" ]]; then
@@ -73,10 +77,11 @@ case "${1:-}" in
   run) wanted=("${run_packages[@]}") ;;
   package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
+  bench) wanted=("${run_packages[@]}" "${bench_packages[@]}") ;;
   test) wanted=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" "${validator_packages[@]}"
-    "${windows_packages[@]}") ;;
+    "${windows_packages[@]}" libhwy-dev clang) ;;
   *)
-    echo "usage: $0 run|package|windows|test [ARCHITECTURE]" >&2
+    echo "usage: $0 run|package|windows|bench|test [ARCHITECTURE]" >&2
     exit 2
     ;;
 esac
