@@ -15,6 +15,19 @@
 namespace {
 
 struct Avx512Lanes : VectorLanes<16, X86> {
+  // The row's west and east neighbours of the group c, from the groups
+  // before and after it: one valignd each, with no index register to hold
+  // (a two-source permute needs one and overwrites a source). The masked
+  // form with every lane set, since GCC 12 warns of an undefined source in
+  // the plain one.
+  static Reg shiftedWest(Reg before, Reg c) {
+    return std::bit_cast<Reg>(_mm512_mask_alignr_epi32(std::bit_cast<__m512i>(c), 0xFFFF, std::bit_cast<__m512i>(c),
+                                                       std::bit_cast<__m512i>(before), 15));
+  }
+  static Reg shiftedEast(Reg c, Reg after) {
+    return std::bit_cast<Reg>(_mm512_mask_alignr_epi32(std::bit_cast<__m512i>(c), 0xFFFF, std::bit_cast<__m512i>(after),
+                                                       std::bit_cast<__m512i>(c), 1));
+  }
   // The reaction term (v * u) * v from its first product v * u, the same
   // bits as the plain multiply, without a multiply of normal factors whose
   // result falls below the normal range, which costs many times a normal

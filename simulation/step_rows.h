@@ -96,11 +96,20 @@ inline typename Lanes::Reg laplacian(const float* centre, std::ptrdiff_t row, ty
     // before and after instead, whose loads are aligned wherever the
     // group's own is. Every load stays inside the block: a group starts
     // in row 1 or later and ends in row size - 2 or earlier, and a row
-    // holds at least 16 cells here.
+    // holds at least 16 cells here. A lane type may shift them in by
+    // instructions of its own (Avx512Lanes: valignd, which needs no
+    // index register).
     const Reg before = Lanes::load(centre - 16);
     const Reg after = Lanes::load(centre + 16);
-    const Reg west = __builtin_shufflevector(before, c, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30);
-    const Reg east = __builtin_shufflevector(c, after, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+    Reg west;
+    Reg east;
+    if constexpr (requires { Lanes::shiftedWest(before, c); }) {
+      west = Lanes::shiftedWest(before, c);
+      east = Lanes::shiftedEast(c, after);
+    } else {
+      west = __builtin_shufflevector(before, c, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30);
+      east = __builtin_shufflevector(c, after, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+    }
     return ((Lanes::load(centre - row) - twoC) + Lanes::load(centre + row)) + ((west - twoC) + east);
   } else {
     return ((Lanes::load(centre - row) - twoC) + Lanes::load(centre + row)) +
