@@ -78,7 +78,7 @@ quietly cmake --build "$work/build" --target simulation
 "$cxx" -std=c++20 -O2 -fPIC -shared -fvisibility=hidden -ffp-contract=off -I"$work/source/simulation" \
   bench/against_core.cpp "$work/build/simulation/libsimulation.a" -Wl,--exclude-libs,ALL -o "$work/against.so"
 
-progress_stage bench 3 3 "time both phases in $processes processes, about a minute each"
+progress_stage bench 3 3 "time both phases in $processes processes, about three minutes each"
 progress_start "bench" "$processes" processes
 for process in $(seq 1 "$processes"); do
   build/bench/bench/step_bench --against="$work/against.so" --benchmark_repetitions=9 \
