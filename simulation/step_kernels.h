@@ -70,7 +70,7 @@ struct StepVariant {
   bool supported;  // whether this CPU can run it
   // Whether it has the guarded path, and so reads StepBlocks::guardedRows:
   // only for such a kernel does the sub-step scan for the rows.
-  bool guardsRows;
+  bool guardsRows = false;
 };
 
 // Every kernel built for this target, narrowest first; the portable scalar
