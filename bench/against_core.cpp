@@ -2,15 +2,63 @@
 // and linked with that revision's core into a module that exports only the
 // functions of against_core.h. It needs of that core no more than what
 // every revision since the vector kernels has: Simulation's constructor,
-// step(), size, the rates and the four grids as row tables of one block.
+// step(), size, the rates and the four grids as row tables of one block;
+// and for its step capped at a narrower kernel, stepWithVariant, where the
+// revision has it.
 #include "against_core.h"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "simulation.h"
+#if __has_include("step_kernels.h")
+#include <string_view>
+
+#include "step_kernels.h"
+#endif
 
 #define MORVANE_EXPORT __attribute__((visibility("default")))
+
+namespace {
+#if __has_include("step_kernels.h")
+// Revisions whose core runs step with a given kernel (stepWithVariant) can
+// be capped as this one's is; earlier ones cannot.
+template <typename Model>
+concept Cappable = requires(Model& simulation, const StepVariant& variant) {
+  stepWithVariant(simulation, variant);
+};
+
+template <typename Model>
+const void* cappedVariant(const char* widest) {
+  if constexpr (Cappable<Model>) {
+    const StepVariant* chosen = nullptr;
+    for (const StepVariant& variant : stepVariants()) {
+      if (variant.supported) {
+        chosen = &variant;
+      }
+      if (std::string_view(variant.name) == widest) {
+        return std::string_view(chosen->name) == widest ? chosen : nullptr;
+      }
+    }
+  }
+  return nullptr;
+}
+
+template <typename Model>
+void stepCapped(Model& simulation, const void* variant) {
+  if constexpr (Cappable<Model>) {
+    stepWithVariant(simulation, *static_cast<const StepVariant*>(variant));
+  }
+}
+#else
+template <typename Model>
+const void* cappedVariant(const char* /*widest*/) {
+  return nullptr;
+}
+template <typename Model>
+void stepCapped(Model& /*simulation*/, const void* /*variant*/) {}
+#endif
+}  // namespace
 
 extern "C" {
 
@@ -31,6 +79,12 @@ MORVANE_EXPORT void morvaneAgainstLoad(void* opaque, int size, float f, float k,
 }
 
 MORVANE_EXPORT void morvaneAgainstStep(void* simulation) { static_cast<Simulation*>(simulation)->step(); }
+
+MORVANE_EXPORT const void* morvaneAgainstCapped(const char* widest) { return cappedVariant<Simulation>(widest); }
+
+MORVANE_EXPORT void morvaneAgainstStepCapped(void* simulation, const void* variant) {
+  stepCapped(*static_cast<Simulation*>(simulation), variant);
+}
 
 MORVANE_EXPORT const float* morvaneAgainstU(const void* simulation) {
   return static_cast<const Simulation*>(simulation)->u[0];

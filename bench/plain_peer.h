@@ -1,9 +1,24 @@
-// The sub-step as anyone would write it, for the compiler to vectorise for
-// the machine it is built on: the peer the kernels must beat.
+// The sub-step as people write it plainly, for the compiler to vectorise
+// for the machine it is built on: the peers the kernels must beat.
 #pragma once
 
 // One sub-step over row-major size x size blocks that do not overlap:
 // the interior of uNext and vNext from u and v, the outer ring but the
 // corners as 0.
+using PeerStep = void (*)(int size, float f, float k, float ru, float rv, const float* u, const float* v, float* uNext,
+                          float* vNext);
+
+// The flat loop: one loop nest over the interior, restrict pointers.
 void plainPeerStep(int size, float f, float k, float ru, float rv, const float* u, const float* v, float* uNext,
                    float* vNext);
+
+struct Peer {
+  const char* name;  // how the benchmark shows it, with its compiler
+  PeerStep step;
+};
+
+// Each peer object, whichever compiler built it, adds itself here before
+// main runs (bench/CMakeLists.txt says which are built).
+void registerPeer(const char* name, PeerStep step);
+// The peers registered, in the order they were.
+const Peer* registeredPeers(int& count);

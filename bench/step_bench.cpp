@@ -107,36 +107,22 @@ void simulationTick(benchmark::State& state, const Simulation* from) {
 }
 
 // Simulation::step as it runs on a CPU whose widest kernel is the named
-// one: the kernel step's choice would make among the variants up to that
-// one, the row scan at step's interval, one indirect call and the exchange.
-// Step itself keeps no hook for this; these are the core's own pieces,
-// called as step calls them.
+// one: the variant step's choice would make among those up to that one,
+// run through the core's own stepWithVariant.
 struct CappedStep {
   explicit CappedStep(std::string_view widest) {
-    for (const StepVariant& variant : stepVariants()) {
-      if (variant.supported) {
-        kernel = variant.kernel;
+    for (const StepVariant& candidate : stepVariants()) {
+      if (candidate.supported) {
+        variant = &candidate;
       }
-      if (variant.name == widest) {
+      if (candidate.name == widest) {
         break;
       }
     }
   }
-  void operator()(Simulation& simulation) {
-    if (substepsUntilRowScan == 0) {
-      findGuardedRows(simulation.v[0], simulation.size, guardedRows.data());
-      substepsUntilRowScan = kSubstepsBetweenRowScans;
-    }
-    --substepsUntilRowScan;
-    kernel(StepBlocks{simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
-                      simulation.v[0], simulation.uNext[0], simulation.vNext[0], guardedRows.data()});
-    std::swap(simulation.u, simulation.uNext);
-    std::swap(simulation.v, simulation.vNext);
-  }
+  void operator()(Simulation& simulation) const { stepWithVariant(simulation, *variant); }
 
-  StepKernel kernel = stepScalar;
-  std::array<bool, kGridSize> guardedRows{};
-  int substepsUntilRowScan = 0;
+  const StepVariant* variant = &stepVariants().front();
 };
 
 void cappedStepTick(benchmark::State& state, const char* widest, const Simulation* from) {
@@ -166,16 +152,18 @@ void kernelTick(benchmark::State& state, StepKernel kernel, const Simulation* fr
       });
 }
 
-void peerTick(benchmark::State& state, const Simulation* from) {
+// One sub-step of a peer, with the exchange done here as step does it.
+void peerSubstep(PeerStep step, Simulation& simulation) {
+  step(simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0], simulation.v[0],
+       simulation.uNext[0], simulation.vNext[0]);
+  std::swap(simulation.u, simulation.uNext);
+  std::swap(simulation.v, simulation.vNext);
+}
+
+void peerTick(benchmark::State& state, PeerStep step, const Simulation* from) {
   Simulation simulation;
   timeTicks(
-      state, [&] { restore(simulation, *from); },
-      [&] {
-        plainPeerStep(simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
-                      simulation.v[0], simulation.uNext[0], simulation.vNext[0]);
-        std::swap(simulation.u, simulation.uNext);
-        std::swap(simulation.v, simulation.vNext);
-      });
+      state, [&] { restore(simulation, *from); }, [&] { peerSubstep(step, simulation); });
 }
 
 // The other revision's core, loaded from its module.
@@ -185,6 +173,9 @@ struct Against {
   void (*step)(void*);
   const float* (*u)(const void*);
   const float* (*v)(const void*);
+  // Null where the module is of a revision before these two.
+  const void* (*capped)(const char*);
+  void (*stepCapped)(void*, const void*);
 };
 
 void loadState(const Against& against, void* simulation, const Simulation& from) {
@@ -196,6 +187,14 @@ void againstTick(benchmark::State& state, const Against* against, const Simulati
   void* simulation = against->create();
   const auto load = [&] { loadState(*against, simulation, *from); };
   const auto step = [&] { against->step(simulation); };
+  timeTicks(state, load, step);
+}
+
+// The other revision's step with its kernel capped, by the module's handle.
+void againstCappedTick(benchmark::State& state, const Against* against, const void* variant, const Simulation* from) {
+  void* simulation = against->create();
+  const auto load = [&] { loadState(*against, simulation, *from); };
+  const auto step = [&] { against->stepCapped(simulation, variant); };
   timeTicks(state, load, step);
 }
 
@@ -213,15 +212,10 @@ bool matchesReferenceTick(const Simulation& from, const auto& stepOnce, const au
   return std::memcmp(u, reference.u.data(), bytes) == 0 && std::memcmp(v, reference.v.data(), bytes) == 0;
 }
 
-bool peerIsExact(const Simulation& from) {
+bool peerIsExact(const Simulation& from, PeerStep step) {
   Simulation simulation;
   restore(simulation, from);
-  const auto stepOnce = [&] {
-    plainPeerStep(simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
-                  simulation.v[0], simulation.uNext[0], simulation.vNext[0]);
-    std::swap(simulation.u, simulation.uNext);
-    std::swap(simulation.v, simulation.vNext);
-  };
+  const auto stepOnce = [&] { peerSubstep(step, simulation); };
   const auto cells = [&] { return std::pair{simulation.u[0], simulation.v[0]}; };
   return matchesReferenceTick(from, stepOnce, cells);
 }
@@ -249,6 +243,12 @@ bool openAgainst(const char* path, Against& against) {
   against.step = reinterpret_cast<void (*)(void*)>(dlsym(module, "morvaneAgainstStep"));
   against.u = reinterpret_cast<decltype(against.u)>(dlsym(module, "morvaneAgainstU"));
   against.v = reinterpret_cast<decltype(against.v)>(dlsym(module, "morvaneAgainstV"));
+  against.capped = reinterpret_cast<decltype(against.capped)>(dlsym(module, "morvaneAgainstCapped"));
+  against.stepCapped = reinterpret_cast<decltype(against.stepCapped)>(dlsym(module, "morvaneAgainstStepCapped"));
+  if (against.capped == nullptr || against.stepCapped == nullptr) {
+    against.capped = nullptr;
+    against.stepCapped = nullptr;
+  }
   if (against.create == nullptr || against.load == nullptr || against.step == nullptr || against.u == nullptr ||
       against.v == nullptr) {
     std::fprintf(stderr, "step_bench: %s lacks the functions of against_core.h\n", path);
@@ -319,9 +319,15 @@ int main(int argc, char** argv) {
   for (const Phase& phase : kPhases) {
     const Simulation* from = grown(phase.substepsAfterReset);
     const std::string prefix = std::string(phase.name) + "/";
-    if (!peerIsExact(*from)) {
-      std::fprintf(stderr, "step_bench: the plain peer differs from the reference in the %s phase\n", phase.name);
-      return 1;
+    int peerCount = 0;
+    const Peer* firstPeer = registeredPeers(peerCount);
+    const std::span<const Peer> peers(firstPeer, static_cast<std::size_t>(peerCount));
+    for (const Peer& peer : peers) {
+      if (!peerIsExact(*from, peer.step)) {
+        std::fprintf(stderr, "step_bench: the peer %s differs from the reference in the %s phase\n", peer.name,
+                     phase.name);
+        return 1;
+      }
     }
     if (againstPath != nullptr) {
       void* other = against.create();
@@ -352,6 +358,22 @@ int main(int argc, char** argv) {
       }
       registered.push_back(benchmark::RegisterBenchmark((prefix + "simulation/" + variant.name).c_str(), cappedStepTick,
                                                         variant.name, from));
+      // The other revision capped alike, where it can be: like with like.
+      const void* otherCapped =
+          againstPath != nullptr && against.capped != nullptr ? against.capped(variant.name) : nullptr;
+      if (otherCapped != nullptr) {
+        void* other = against.create();
+        loadState(against, other, *from);
+        const auto stepOther = [&] { against.stepCapped(other, otherCapped); };
+        const auto otherCells = [&] { return std::pair{against.u(other), against.v(other)}; };
+        if (!matchesReferenceTick(*from, stepOther, otherCells)) {
+          std::fprintf(stderr, "step_bench: %s capped at %s differs from the reference in the %s phase\n", againstPath,
+                       variant.name, phase.name);
+          return 1;
+        }
+        registered.push_back(benchmark::RegisterBenchmark((prefix + "against/" + variant.name).c_str(),
+                                                          againstCappedTick, &against, otherCapped, from));
+      }
     }
 #endif
     for (const StepVariant& variant : stepVariants()) {
@@ -367,7 +389,10 @@ int main(int argc, char** argv) {
 #endif
       }
     }
-    registered.push_back(benchmark::RegisterBenchmark((prefix + "peer").c_str(), peerTick, from));
+    for (const Peer& peer : peers) {
+      registered.push_back(
+          benchmark::RegisterBenchmark((prefix + "peer/" + peer.name).c_str(), peerTick, peer.step, from));
+    }
     if (againstPath != nullptr) {
       registered.push_back(benchmark::RegisterBenchmark((prefix + "against").c_str(), againstTick, &against, from));
     }

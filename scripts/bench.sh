@@ -5,8 +5,11 @@
 # its widest kernel capped at each narrower x86 vector kernel (as on a CPU
 # without the wider ones: simulation/avx, simulation/sse2), each kernel
 # this CPU can run, each x86 vector kernel with no row on its guarded path
-# (unguarded), the peer (the plain loop at -O3 for this machine's whole
-# instruction set), Simulation::step of another revision (against), and for
+# (unguarded), the peers (plain loops at -O3 for this machine's whole
+# instruction set: the flat loop nest, the span loop and, with Highway, the
+# span on Highway, each by every compiler found; bench/CMakeLists.txt),
+# Simulation::step of another revision (against, and capped alike where
+# that revision can be: against/avx, against/sse2), and for
 # each vector width the CPU runs the same arithmetic with every value in
 # registers (bound) and the tick's adds alone at the measured add
 # throughput (limit). Figures move from one process to the next on a
@@ -22,7 +25,8 @@
 # itself (-fvisibility=hidden, --exclude-libs). The benchmark loads the
 # module, so both revisions are interleaved in one process. This works for
 # every revision since the vector kernels (which have Simulation's
-# constructor, step() and the row-table grids). The worktree and the
+# constructor, step() and the row-table grids); capping needs its
+# stepWithVariant. The worktree and the
 # temporary directory are removed afterwards, on failure too.
 #
 #   scripts/bench.sh [--against REV] [processes]    (default 5 processes)
@@ -52,11 +56,11 @@ if [[ -z $against ]]; then
 fi
 against_name=$(git rev-parse --short "$against^{commit}")
 
-scripts/install-deps.sh test
-progress_stage bench 1 3 "build step_bench (release preset)"
-quietly cmake --preset release
-quietly cmake --build --preset release --target step_bench
-cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/release/CMakeCache.txt)
+scripts/install-deps.sh bench
+progress_stage bench 1 3 "build step_bench (bench preset)"
+quietly cmake --preset bench
+quietly cmake --build --preset bench
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/bench/CMakeCache.txt)
 
 progress_stage bench 2 3 "build the core of $against_name"
 work=$(mktemp -d)
@@ -74,10 +78,10 @@ quietly cmake --build "$work/build" --target simulation
 "$cxx" -std=c++20 -O2 -fPIC -shared -fvisibility=hidden -ffp-contract=off -I"$work/source/simulation" \
   bench/against_core.cpp "$work/build/simulation/libsimulation.a" -Wl,--exclude-libs,ALL -o "$work/against.so"
 
-progress_stage bench 3 3 "time both phases in $processes processes, about a minute each"
+progress_stage bench 3 3 "time both phases in $processes processes, about three minutes each"
 progress_start "bench" "$processes" processes
 for process in $(seq 1 "$processes"); do
-  build/release/bench/step_bench --against="$work/against.so" --benchmark_repetitions=9 \
+  build/bench/bench/step_bench --against="$work/against.so" --benchmark_repetitions=9 \
     --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true \
     --benchmark_format=json >"$work/$process.json"
   progress_step
@@ -88,8 +92,11 @@ cpu_field() { sed -n "s/^$1[[:space:]]*: *//p" /proc/cpuinfo | head -1; }
 widths=$(jq -r '[.benchmarks[] | .run_name | select(startswith("filled/bound/")) | sub("^filled/bound/"; "") | sub("/real_time$"; "")]
   | unique as $run | [["sse2", "SSE2 4 lanes"], ["avx", "AVX 8"], ["avx512", "AVX-512F 16"]]
   | map(select(.[0] as $k | $run | index($k) != null) | .[1]) | join(", ")' "$work/1.json")
-echo "CPU: $(cpu_field 'model name') (family $(cpu_field 'cpu family'), model $(cpu_field model)), $(nproc) cores;" \
-  "load average $(cut -d' ' -f1-3 /proc/loadavg)"
+# The cores this script may run on, as its affinity allows (taskset narrows
+# it), and how many the machine has.
+allowed=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
+echo "CPU: $(cpu_field 'model name') (family $(cpu_field 'cpu family'), model $(cpu_field model));" \
+  "run on cores $allowed ($(nproc) of $(nproc --all)); load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Vector widths run: ${widths:-none}; compiler: $("$cxx" --version | head -1)"
 echo "One tick = 20 sub-steps over 198 x 198 cells; medians over $processes processes x 9 repetitions;" \
   "against = Simulation::step of $against_name"
@@ -109,28 +116,40 @@ jq -rs --arg against "$against_name" '
   | ["scalar", "sse2", "avx", "avx512", "neon"] as $order
   | ($order | map(select(. as $k | $found | index("kernel/" + $k) != null))) as $kernels
   | (["reference", "simulation"] + ($kernels | map("simulation/" + .)) + ($kernels | map("kernel/" + .)) + ($kernels | map("unguarded/" + .))
-     + ["peer", "against"] + ($kernels | map("bound/" + ., "limit/" + .))
+     + ($found | map(select(startswith("peer/"))) | sort) + ["against"] + ($kernels | map("against/" + .))
+     + ($kernels | map("bound/" + ., "limit/" + .))
      | map(select(. as $k | $found | index($k) != null))) as $present
+  | ($present | map(select(startswith("peer/")))) as $peers
   | def ratios($phase; $over; $under): $processes | map(.["\($phase)/\($over)"] / .["\($phase)/\($under)"]);
     def ratio($phase; $over; $under): ratios($phase; $over; $under) | median | fixed(2);
     def each($phase; $over; $under): ratios($phase; $over; $under) | map(fixed(2)) | join(", ");
     def cell($phase; $name):
       ($processes | map(.["\($phase)/\($name)"]) | median) as $tick
       | "\($tick * 1000 / (20 * 198 * 198) | fixed(3)) | \(ratio($phase; "reference"; $name)) | \(ratio($phase; $name; "simulation"))";
-    def shown($name): if $name == "against" then "against (\($against))" else $name end;
+    def shown($name): if $name == "against" or ($name | startswith("against/")) then $name + " (\($against))" else $name end;
+    # The fastest peer of a phase: the least of the medians over the processes.
+    def fastest($phase): $peers | min_by(. as $peer | $processes | map(.["\($phase)/\($peer)"]) | median);
+    def overPeer($phase): fastest($phase) as $peer
+      | "\(ratio($phase; $peer; "simulation")) over \($peer) (per process \(each($phase; $peer; "simulation")))";
     ($kernels | last) as $widest
     | "| contender | fading ns/cell | x reference | step'"'"'s speed-up | filled ns/cell | x reference | step'"'"'s speed-up |",
     "|---|---:|---:|---:|---:|---:|---:|",
     ($present[] as $name | "| \(shown($name)) | \(cell("fading"; $name)) | \(cell("filled"; $name)) |"),
     "",
-    "Simulation::step over the peer: fading \(ratio("fading"; "peer"; "simulation")) (per process \(each("fading"; "peer"; "simulation"))), filled \(ratio("filled"; "peer"; "simulation")) (\(each("filled"; "peer"; "simulation")))",
+    (select($peers | length > 0)
+     | "Simulation::step over the fastest peer: fading \(overPeer("fading")), filled \(overPeer("filled"))"),
+    "Fading time over filled time (a cell each): Simulation::step \($processes | map(.["fading/simulation"] / .["filled/simulation"]) | median | fixed(2)) (per process \($processes | map(.["fading/simulation"] / .["filled/simulation"] | fixed(2)) | join(", ")))",
     (select($present | index("against") != null)
      | "Simulation::step over \($against): fading \(ratio("fading"; "against"; "simulation")) (per process \(each("fading"; "against"; "simulation"))), filled \(ratio("filled"; "against"; "simulation")) (\(each("filled"; "against"; "simulation")))"),
-    # The widest capped step: Simulation::step as on a CPU one kernel short
-    # of this one, which is what an earlier revision without that kernel ran.
-    (([$kernels[] | select(. as $k | $present | index("simulation/\($k)") != null)] | last) as $k
-     | select($k != null and ($present | index("against") != null))
-     | "Simulation::step capped at \($k) over \($against): fading \(ratio("fading"; "against"; "simulation/" + $k)) (per process \(each("fading"; "against"; "simulation/" + $k))), filled \(ratio("filled"; "against"; "simulation/" + $k)) (\(each("filled"; "against"; "simulation/" + $k)))"),
+    # Each capped step against the other revision capped alike, where that
+    # revision can be capped; otherwise no comparison, since its uncapped
+    # step runs a wider kernel.
+    ($kernels[] as $k | select($present | index("simulation/\($k)") != null)
+     | if $present | index("against/\($k)") != null then
+         "Simulation::step capped at \($k) over \($against) capped at \($k): fading \(ratio("fading"; "against/" + $k; "simulation/" + $k)) (per process \(each("fading"; "against/" + $k; "simulation/" + $k))), filled \(ratio("filled"; "against/" + $k; "simulation/" + $k)) (\(each("filled"; "against/" + $k; "simulation/" + $k)))"
+       elif $present | index("against") != null then
+         "Simulation::step capped at \($k): not compared, \($against) cannot cap its step (no stepWithVariant)"
+       else empty end),
     (select($present | index("limit/" + $widest) != null)
      | "Filled grid over the add-pipe limit of \($widest) (time / limit): Simulation::step \(ratio("filled"; "simulation"; "limit/" + $widest)) (per process \(each("filled"; "simulation"; "limit/" + $widest))), kernel/\($widest) \(ratio("filled"; "kernel/" + $widest; "limit/" + $widest)), bound/\($widest) \(ratio("filled"; "bound/" + $widest; "limit/" + $widest))"),
     ($kernels[] as $k | select($present | index("unguarded/\($k)") != null)

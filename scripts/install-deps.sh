@@ -7,6 +7,7 @@
 #   scripts/install-deps.sh package  that, plus what making the Debian package needs
 #   scripts/install-deps.sh windows  what building the Windows packages and testing them under Wine needs
 #   scripts/install-deps.sh web    what building the browser's site and testing it in Chromium needs
+#   scripts/install-deps.sh bench  what building the sub-step's benchmark and its peers needs (scripts/bench.sh)
 #   scripts/install-deps.sh test   all of it, plus what the tests, tools, benchmarks and checks need
 # A Debian architecture after run or package (scripts/install-deps.sh
 # package arm64) asks for the cross compiler and the target's libraries
@@ -71,6 +72,9 @@ done
 if ! command -v npm >/dev/null; then
   web_packages+=(npm)
 fi
+# The benchmark: Google Benchmark, its peers on Highway and by Clang, git
+# for the other revision's worktree and jq for the table.
+bench_packages=(libbenchmark-dev libhwy-dev clang git jq)
 
 arch=${2:-}
 if [[ -n $arch && $arch == "$host" ]]; then
@@ -112,10 +116,11 @@ case "${1:-}" in
   package) wanted=("${run_packages[@]}" "${package_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
   web) wanted=("${web_packages[@]}") ;;
+  bench) wanted=("${run_packages[@]}" "${bench_packages[@]}") ;;
   test) wanted=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}" "${validator_packages[@]}"
-    "${windows_packages[@]}" "${web_packages[@]}") ;;
+    "${windows_packages[@]}" "${web_packages[@]}" "${bench_packages[@]}") ;;
   *)
-    echo "usage: $0 run|package|windows|web|test [ARCHITECTURE]" >&2
+    echo "usage: $0 run|package|windows|web|bench|test [ARCHITECTURE]" >&2
     exit 2
     ;;
 esac

@@ -42,6 +42,8 @@ constexpr int kSeedLastJ = 79;
 // exchanging two grids exchanges two pointers and moves no cell data.
 using Grid = float**;
 
+struct StepVariant;
+
 // The whole state of the model. The program has one (global.h); tests and
 // benchmarks construct their own.
 struct Simulation {
@@ -84,6 +86,9 @@ struct Simulation {
   // a sub-step, never its result.
   std::array<bool, kGridSize> guardedRows{};
   int substepsUntilRowScan = 0;
+
+  // What step does, with the given kernel (step_kernels.h).
+  friend void stepWithVariant(Simulation& simulation, const StepVariant& variant);
 };
 
 // One of the four rates of a Simulation (&Simulation::f, for instance), as

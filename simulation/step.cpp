@@ -6,10 +6,6 @@
 #include "step_kernels.h"
 #include "step_rows.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
-
 namespace {
 struct ScalarTag;
 }  // namespace
@@ -18,43 +14,26 @@ struct ScalarTag;
 // instruction set, which keeps each operation as written.
 void stepScalar(const StepBlocks& blocks) { stepRows<FloatLanes<ScalarTag>, FloatLanes<ScalarTag>>(blocks); }
 
-#if defined(__x86_64__) || defined(__i386__)
-bool runsAvx512() {
-  unsigned eax = 0;
-  unsigned ebx = 0;
-  unsigned ecx = 0;
-  unsigned edx = 0;
-  // XGETBV exists only where the OS has turned on XSAVE.
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0) {
-    return false;
-  }
-  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0 || (ebx & bit_AVX512F) == 0) {
-    return false;
-  }
-  unsigned low = 0;
-  unsigned high = 0;
-  // xgetbv by its encoding, so that no instruction-set flag is needed.
-  __asm__ volatile(".byte 0x0f, 0x01, 0xd0" : "=a"(low), "=d"(high) : "c"(0));
-  constexpr unsigned kSseAvxAndZmmState = (1U << 1) | (1U << 2) | (1U << 5) | (1U << 6) | (1U << 7);
-  return (low & kSseAvxAndZmmState) == kSseAvxAndZmmState;
-}
-#endif
-
 std::span<const StepVariant> stepVariants() {
 #if defined(__x86_64__) || defined(__i386__)
   // Needed before __builtin_cpu_supports when this runs from a static
-  // constructor, ahead of the runtime's own initialisation.
+  // constructor, ahead of the runtime's own initialisation. The runtime
+  // (libgcc, which GCC and Clang link here, and Clang's compiler-rt alike)
+  // reports AVX and AVX-512F only where the operating system saves their
+  // state: XCR0's SSE and AVX bits (1, 2), and for AVX-512F the opmask and
+  // zmm bits too (5, 6, 7). A CPU that has the instructions under an OS
+  // that does not save those registers would lose them on a context switch.
   __builtin_cpu_init();
   static const std::array variants{
-      StepVariant{"scalar", stepScalar, true},
-      StepVariant{"sse2", stepSse2, static_cast<bool>(__builtin_cpu_supports("sse2"))},
-      StepVariant{"avx", stepAvx, static_cast<bool>(__builtin_cpu_supports("avx"))},
-      StepVariant{"avx512", stepAvx512, runsAvx512()},
+      StepVariant{"scalar", stepScalar, true, false},
+      StepVariant{"sse2", stepSse2, static_cast<bool>(__builtin_cpu_supports("sse2")), true},
+      StepVariant{"avx", stepAvx, static_cast<bool>(__builtin_cpu_supports("avx")), true},
+      StepVariant{"avx512", stepAvx512, static_cast<bool>(__builtin_cpu_supports("avx512f")), true},
   };
 #elif defined(__aarch64__)
   static const std::array variants{
-      StepVariant{"scalar", stepScalar, true},
-      StepVariant{"neon", stepNeon, true},
+      StepVariant{"scalar", stepScalar, true, false},
+      StepVariant{"neon", stepNeon, true, false},
   };
 #elif defined(__wasm_simd128__)
   // This module loads only where the engine validates SIMD128 (step_wasm.cpp).
@@ -63,20 +42,22 @@ std::span<const StepVariant> stepVariants() {
       StepVariant{"simd128", stepSimd128, true},
   };
 #else
-  static const std::array variants{StepVariant{"scalar", stepScalar, true}};
+  static const std::array variants{StepVariant{"scalar", stepScalar, true, false}};
 #endif
   return variants;
 }
 
-StepKernel chosenStepKernel() {
-  StepKernel widest = stepScalar;
+const StepVariant& chosenStepVariant() {
+  const StepVariant* widest = &stepVariants().front();
   for (const StepVariant& variant : stepVariants()) {
     if (variant.supported) {
-      widest = variant.kernel;
+      widest = &variant;
     }
   }
-  return widest;
+  return *widest;
 }
+
+StepKernel chosenStepKernel() { return chosenStepVariant().kernel; }
 
 void findGuardedRows(const float* v, int size, bool* rows) {
   rows[0] = false;
@@ -94,19 +75,29 @@ void findGuardedRows(const float* v, int size, bool* rows) {
   }
 }
 
-void Simulation::step() {
-  // Chosen once, on the first sub-step; from then on one indirect call.
-  static const StepKernel kernel = chosenStepKernel();
-  // The scan costs a small part of a tick, so it is made once in a few ticks.
-  if (substepsUntilRowScan == 0) {
-    findGuardedRows(v[0], size, guardedRows.data());
-    substepsUntilRowScan = kSubstepsBetweenRowScans;
+void stepWithVariant(Simulation& simulation, const StepVariant& variant) {
+  const bool* rows = nullptr;
+  if (variant.guardsRows) {
+    // The scan costs a small part of a tick, so it is made once in a few
+    // ticks, and only for a kernel that reads it.
+    if (simulation.substepsUntilRowScan == 0) {
+      findGuardedRows(simulation.v[0], simulation.size, simulation.guardedRows.data());
+      simulation.substepsUntilRowScan = kSubstepsBetweenRowScans;
+    }
+    --simulation.substepsUntilRowScan;
+    rows = simulation.guardedRows.data();
   }
-  --substepsUntilRowScan;
   // Reads only u and v and writes only uNext and vNext, so the order in
   // which a kernel visits the cells does not change the result.
-  kernel(StepBlocks{size, f, k, ru, rv, u[0], v[0], uNext[0], vNext[0], guardedRows.data()});
+  variant.kernel(StepBlocks{simulation.size, simulation.f, simulation.k, simulation.ru, simulation.rv, simulation.u[0],
+                            simulation.v[0], simulation.uNext[0], simulation.vNext[0], rows});
   // Double buffering by exchange of the row-table pointers.
-  std::swap(u, uNext);
-  std::swap(v, vNext);
+  std::swap(simulation.u, simulation.uNext);
+  std::swap(simulation.v, simulation.vNext);
+}
+
+void Simulation::step() {
+  // Chosen once, on the first sub-step; from then on one indirect call.
+  static const StepVariant& chosen = chosenStepVariant();
+  stepWithVariant(*this, chosen);
 }

@@ -10,7 +10,7 @@
 // What one sub-step reads and writes: the grid edge, the four rates and the
 // four cell blocks (row 0 of each Grid), row-major with a row stride of
 // size floats; and for each row, whether the kernels that have a path for
-// tiny values of v (the SSE2 and AVX ones) take it there (see
+// tiny values of v (the x86 vector ones) take it there (see
 // findGuardedRows). Either path gives the same bits; the choice only
 // decides the speed.
 struct StepBlocks {
@@ -37,9 +37,9 @@ using StepKernel = void (*)(const StepBlocks& blocks);
 // reaction term u·v·v is such a product in many of the groups, where v is
 // on its way down to 0, and those multiplies take a large part of the
 // tick (docs/performance.md has the figures). The guarded path of the
-// SSE2 and AVX kernels computes that term without it wherever it can, at
-// the price of a few more instructions per group, which pays only in rows
-// that hold such values; the AVX-512F kernel measured faster without it.
+// x86 kernels computes that term without it wherever it can, and the
+// AVX-512F kernel's the other products of v as well, at the price of more
+// instructions per group, which pays only in rows that hold such values.
 //
 // Marks in rows (size entries, size at least 3) the inner rows that hold
 // at least kGuardedRowCells interior cells whose v is not 0 and under
@@ -60,13 +60,6 @@ void stepScalar(const StepBlocks& blocks);
 void stepSse2(const StepBlocks& blocks);
 void stepAvx(const StepBlocks& blocks);
 void stepAvx512(const StepBlocks& blocks);
-// Whether this CPU has AVX-512F and the operating system saves the state it
-// needs on a context switch: the mask registers, the upper halves of
-// zmm0-15 and the whole of zmm16-31 (XCR0 bits 5, 6 and 7), with the SSE
-// and AVX state (bits 1 and 2). A CPU that has the instructions under an
-// OS that does not save that state would lose registers between two
-// instructions, so both must hold.
-bool runsAvx512();
 #elif defined(__aarch64__)
 void stepNeon(const StepBlocks& blocks);
 #elif defined(__wasm_simd128__)
@@ -77,6 +70,9 @@ struct StepVariant {
   const char* name;
   StepKernel kernel;
   bool supported;  // whether this CPU can run it
+  // Whether it has the guarded path, and so reads StepBlocks::guardedRows:
+  // only for such a kernel does the sub-step scan for the rows.
+  bool guardsRows = false;
 };
 
 // Every kernel built for this target, narrowest first; the portable scalar
@@ -84,4 +80,11 @@ struct StepVariant {
 std::span<const StepVariant> stepVariants();
 
 // The widest supported kernel; Simulation::step uses it.
+const StepVariant& chosenStepVariant();
 StepKernel chosenStepKernel();
+
+// Simulation::step with the given kernel in place of the one it chooses:
+// the row scan at its interval where the kernel reads the rows, the
+// kernel's call and the exchange. The benchmark runs step this way with
+// its kernel capped at a narrower one, as on a CPU without the wider.
+void stepWithVariant(Simulation& simulation, const StepVariant& variant);

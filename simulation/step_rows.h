@@ -4,6 +4,7 @@
 // kernel tests.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 
 #include "simulation.h"
@@ -41,6 +42,9 @@ struct LaneRates {
 // both factors are small (see findGuardedRows).
 template <typename Lanes>
 inline typename Lanes::Reg guardedReaction(typename Lanes::Reg cu, typename Lanes::Reg cv) {
+  if constexpr (requires { Lanes::maskedReaction(cu, cv); }) {
+    return Lanes::maskedReaction(cv * cu, cv);
+  }
   using Reg = typename Lanes::Reg;
   using Bits = typename Lanes::Bits;
   const Bits magnitude = ~Lanes::bits(Lanes::broadcast(-0.0F));  // every bit but the sign
@@ -80,11 +84,11 @@ inline typename Lanes::Reg guardedReaction(typename Lanes::Reg cu, typename Lane
 // finishGroup every operation is one single-precision rounding in exactly
 // the order and grouping of the model; the build forbids fusing a multiply
 // and an add, which would round once where the model rounds twice.
+// twoC is 2 * c, however it was formed.
 template <typename Lanes>
-inline typename Lanes::Reg laplacian(const float* centre, std::ptrdiff_t row, const LaneRates<Lanes>& rates,
-                                     typename Lanes::Reg c) {
+inline typename Lanes::Reg laplacian(const float* centre, std::ptrdiff_t row, typename Lanes::Reg c,
+                                     typename Lanes::Reg twoC) {
   using Reg = typename Lanes::Reg;
-  const Reg twoC = rates.two * c;
   if constexpr (Lanes::kWidth == 16) {
     // A 16-lane load one cell off a group's start always crosses a cache
     // line, and such split loads, not the adds, held the 16-lane kernel
@@ -92,11 +96,20 @@ inline typename Lanes::Reg laplacian(const float* centre, std::ptrdiff_t row, co
     // before and after instead, whose loads are aligned wherever the
     // group's own is. Every load stays inside the block: a group starts
     // in row 1 or later and ends in row size - 2 or earlier, and a row
-    // holds at least 16 cells here.
+    // holds at least 16 cells here. A lane type may shift them in by
+    // instructions of its own (Avx512Lanes: valignd, which needs no
+    // index register).
     const Reg before = Lanes::load(centre - 16);
     const Reg after = Lanes::load(centre + 16);
-    const Reg west = __builtin_shufflevector(before, c, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30);
-    const Reg east = __builtin_shufflevector(c, after, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+    Reg west;
+    Reg east;
+    if constexpr (requires { Lanes::shiftedWest(before, c); }) {
+      west = Lanes::shiftedWest(before, c);
+      east = Lanes::shiftedEast(c, after);
+    } else {
+      west = __builtin_shufflevector(before, c, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30);
+      east = __builtin_shufflevector(c, after, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+    }
     return ((Lanes::load(centre - row) - twoC) + Lanes::load(centre + row)) + ((west - twoC) + east);
   } else {
     return ((Lanes::load(centre - row) - twoC) + Lanes::load(centre + row)) +
@@ -115,6 +128,18 @@ struct PreparedGroup {
   typename Lanes::Reg lu;
   typename Lanes::Reg lv;
   typename Lanes::Reg reaction;
+  // On the guarded path of lane types with a test for tiny values of v
+  // (tinyV): whether the group's v update takes its products in double.
+  bool exactV;
+};
+
+// Lane types that tell which groups hold values of v or of its Laplacian
+// so close to the subnormal range that the multiplies of the v update may
+// fall into it (Lanes::tinyV), where each such multiply costs many times
+// a normal one; those groups make them exactly in double instead.
+template <typename Lanes>
+concept TellsTinyV = requires(typename Lanes::Reg value) {
+  { Lanes::tinyV(value, value) } -> std::same_as<bool>;
 };
 
 // The loads and the first operations of the group that starts at element
@@ -126,12 +151,21 @@ inline PreparedGroup<Lanes> prepareGroup(const StepBlocks& blocks, std::ptrdiff_
   PreparedGroup<Lanes> group{};
   group.cu = Lanes::load(blocks.u + cell);
   group.cv = Lanes::load(blocks.v + cell);
+  if constexpr (Guarded && TellsTinyV<Lanes>) {
+    // v + v is 2 * v to the bit, and an add of subnormals is not slow.
+    group.lv = laplacian<Lanes>(blocks.v + cell, blocks.size, group.cv, group.cv + group.cv);
+    group.exactV = Lanes::tinyV(group.cv, group.lv);
+    const typename Lanes::Reg product = group.exactV ? Lanes::exactProduct(group.cv, group.cu) : group.cv * group.cu;
+    group.reaction = Lanes::maskedReaction(product, group.cv);
+    group.lu = laplacian<Lanes>(blocks.u + cell, blocks.size, group.cu, rates.two * group.cu);
+    return group;
+  }
   if constexpr (Guarded) {
     // First: its chain is the longest, and may wait on a slow product.
     group.reaction = guardedReaction<Lanes>(group.cu, group.cv);
   }
-  group.lu = laplacian<Lanes>(blocks.u + cell, blocks.size, rates, group.cu);
-  group.lv = laplacian<Lanes>(blocks.v + cell, blocks.size, rates, group.cv);
+  group.lu = laplacian<Lanes>(blocks.u + cell, blocks.size, group.cu, rates.two * group.cu);
+  group.lv = laplacian<Lanes>(blocks.v + cell, blocks.size, group.cv, rates.two * group.cv);
   return group;
 }
 
@@ -141,8 +175,23 @@ template <typename Lanes, bool Guarded>
 inline void finishGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const LaneRates<Lanes>& rates,
                         const PreparedGroup<Lanes>& group) {
   const typename Lanes::Reg reaction = Guarded ? group.reaction : (group.cv * group.cu) * group.cv;
-  Lanes::store(blocks.vNext + cell,
-               ((((group.lv * rates.rv) + reaction) - (rates.killPlusFeed * group.cv)) * rates.timeStep) + group.cv);
+  if constexpr (Guarded && TellsTinyV<Lanes>) {
+    if (group.exactV) {
+      // Each product in double, rounded once, which is the float product;
+      // the time step's multiply by 2 as an add, which rounds alike.
+      static_assert(kTimeStep == 2.0F);
+      const typename Lanes::Reg rate =
+          (Lanes::exactProduct(group.lv, rates.rv) + reaction) - Lanes::exactProduct(rates.killPlusFeed, group.cv);
+      Lanes::store(blocks.vNext + cell, (rate + rate) + group.cv);
+    } else {
+      Lanes::store(
+          blocks.vNext + cell,
+          ((((group.lv * rates.rv) + reaction) - (rates.killPlusFeed * group.cv)) * rates.timeStep) + group.cv);
+    }
+  } else {
+    Lanes::store(blocks.vNext + cell,
+                 ((((group.lv * rates.rv) + reaction) - (rates.killPlusFeed * group.cv)) * rates.timeStep) + group.cv);
+  }
   Lanes::store(blocks.uNext + cell,
                ((((group.lu * rates.ru) - reaction) + ((rates.one - group.cu) * rates.f)) * rates.timeStep) + group.cu);
 }

@@ -25,12 +25,16 @@ set(MORVANE_CORE_TEST_SOURCES
   ${morvane_tests_dir}/simulation/erase_test.cpp
   ${morvane_tests_dir}/simulation/step_kernels_test.cpp
   ${morvane_tests_dir}/simulation/digest_test.cpp
+  ${morvane_tests_dir}/simulation/guarded_reaction_avx.cpp
   ${morvane_tests_dir}/simulation/guarded_reaction_avx512.cpp)
 set(MORVANE_REFERENCE_TEST_SOURCES ${morvane_tests_dir}/simulation/reference_test.cpp)
-# The 16-lane guarded reaction term is AVX-512F code, like the kernel it
-# comes from (simulation/CMakeLists.txt); the tests call it only where the
-# CPU runs that kernel, and elsewhere it compiles to nothing.
+# The 8- and 16-lane guarded reaction terms are AVX and AVX-512F code, like
+# the kernels they come from (simulation/CMakeLists.txt); the tests call
+# them only where the CPU runs those kernels, and elsewhere they compile to
+# nothing.
 if(MORVANE_X86)
+  set_source_files_properties(${morvane_tests_dir}/simulation/guarded_reaction_avx.cpp
+    PROPERTIES COMPILE_OPTIONS -mavx)
   set_source_files_properties(${morvane_tests_dir}/simulation/guarded_reaction_avx512.cpp
     PROPERTIES COMPILE_OPTIONS -mavx512f)
 endif()

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "guarded_reaction_lanes.h"
+#include "step_avx512.h"
 #include "step_rows.h"
-#include "step_x86.h"
 
 void guardedReactionAvx512(const float* u, const float* v, float* reaction) {
-  using Lanes = VectorLanes<16, X86>;
+  using Lanes = Avx512Lanes;
   Lanes::store(reaction, guardedReaction<Lanes>(Lanes::load(u), Lanes::load(v)));
 }
 

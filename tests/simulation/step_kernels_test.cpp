@@ -335,12 +335,15 @@ INSTANTIATE_TEST_SUITE_P(KernelsAndRows, EveryKernelOnARoundingEdge,
 
 #if defined(__SSE2__)
 // The guarded path's reaction term against the plain float multiplies,
-// lane by lane and bit for bit, for a group of the four-cell lanes (SSE2,
-// which every x86-64 CPU runs) and, where the CPU runs them, of the
-// sixteen-cell lanes (AVX-512F), at the edges of its cases: whether a group
-// takes the product in double depends on all its lanes. Compiled where this
-// source is built for SSE2: on x86-64 always, on 32-bit x86 with the core's
-// SSE2 arithmetic.
+// lane by lane and bit for bit, at every width the build has (4 lanes with
+// SSE2, which every x86-64 CPU runs, and where the CPU runs them 8 with AVX
+// and 16 with AVX-512F), at the edges of its cases: whether a group takes
+// the product in double depends on all its lanes. The case's four lanes go
+// to each quarter of the register in turn, the upper half included, and
+// the other lanes hold values far from every limit, so that a lane test
+// that looks at part of the register fails. Compiled where this source is
+// built for SSE2: on x86-64 always, on 32-bit x86 with the core's SSE2
+// arithmetic.
 struct ReactionCase {
   const char* name;
   std::array<float, 4> v;
@@ -349,45 +352,52 @@ struct ReactionCase {
 
 void PrintTo(const ReactionCase& group, std::ostream* out) { *out << group.name; }
 
+void guardedReactionSse2(const float* u, const float* v, float* reaction) {
+  using Lanes = VectorLanes<4, X86>;
+  Lanes::store(reaction, guardedReaction<Lanes>(Lanes::load(u), Lanes::load(v)));
+}
+
+struct ReactionWidth {
+  const char* kernel;  // the kernel whose lanes these are
+  int lanes;
+  void (*reaction)(const float* u, const float* v, float* reaction);
+};
+constexpr ReactionWidth kReactionWidths[] = {
+    {"sse2", 4, guardedReactionSse2}, {"avx", 8, guardedReactionAvx}, {"avx512", 16, guardedReactionAvx512}};
+
+bool runsKernel(const char* name) {
+  return std::ranges::any_of(stepVariants(), [&](const StepVariant& variant) {
+    return variant.supported && std::string(variant.name) == name;
+  });
+}
+
 class GuardedReaction : public testing::TestWithParam<ReactionCase> {};
 
 TEST_P(GuardedReaction, IsThePlainProductBitForBit) {
-  using Lanes = VectorLanes<4, X86>;
   const ReactionCase& group = GetParam();
-  Float4 v;
-  Float4 u;
-  for (int lane = 0; lane < 4; ++lane) {
-    v[lane] = group.v[static_cast<std::size_t>(lane)];
-    u[lane] = group.u[static_cast<std::size_t>(lane)];
-  }
-  const Float4 reaction = guardedReaction<Lanes>(u, v);
-  for (int lane = 0; lane < 4; ++lane) {
-    // Through volatile, so that the compiler multiplies at run time.
-    volatile float cv = v[lane];
-    volatile float cu = u[lane];
-    const float expected = (cv * cu) * cv;
-    EXPECT_TRUE(sameFloat(reaction[lane], expected))
-        << "lane " << lane << ": " << reaction[lane] << " against " << expected;
-  }
-  // The same four lanes inside a register of sixteen whose other lanes are
-  // far from every limit, so that a group takes the product in double for
-  // one lane of sixteen as well as for all.
-  if (runsAvx512()) {
-    constexpr int kFirst = 8;
-    std::array<float, 16> wideV{};
-    std::array<float, 16> wideU{};
-    wideV.fill(0.25F);
-    wideU.fill(0.5F);
-    std::copy(group.v.begin(), group.v.end(), wideV.begin() + kFirst);
-    std::copy(group.u.begin(), group.u.end(), wideU.begin() + kFirst);
-    std::array<float, 16> wide{};
-    guardedReactionAvx512(wideU.data(), wideV.data(), wide.data());
-    for (std::size_t lane = 0; lane < wide.size(); ++lane) {
-      volatile float cv = wideV[lane];
-      volatile float cu = wideU[lane];
-      const float expected = (cv * cu) * cv;
-      EXPECT_TRUE(sameFloat(wide[lane], expected))
-          << "16 lanes, lane " << lane << ": " << wide[lane] << " against " << expected;
+  for (const ReactionWidth& width : kReactionWidths) {
+    if (!runsKernel(width.kernel)) {
+      continue;
+    }
+    const auto lanes = static_cast<std::size_t>(width.lanes);
+    for (std::size_t first = 0; first < lanes; first += group.v.size()) {
+      std::array<float, 16> v{};
+      std::array<float, 16> u{};
+      v.fill(0.25F);
+      u.fill(0.5F);
+      std::ranges::copy(group.v, v.begin() + static_cast<std::ptrdiff_t>(first));
+      std::ranges::copy(group.u, u.begin() + static_cast<std::ptrdiff_t>(first));
+      std::array<float, 16> reaction{};
+      width.reaction(u.data(), v.data(), reaction.data());
+      for (std::size_t lane = 0; lane < lanes; ++lane) {
+        // Through volatile, so that the compiler multiplies at run time.
+        volatile float cv = v[lane];
+        volatile float cu = u[lane];
+        const float expected = (cv * cu) * cv;
+        EXPECT_TRUE(sameFloat(reaction[lane], expected))
+            << width.lanes << " lanes, case from lane " << first << ", lane " << lane << ": " << reaction[lane]
+            << " against " << expected;
+      }
     }
   }
 }
