@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -54,6 +57,41 @@ std::string withoutWineNoise(const std::string& said) {
   return kept;
 }
 
+// A top-level window whose name passes the test, given with its size;
+// 0 when none does. Wine maps each of its windows as a child of the root.
+Window findTopLevel(Display* display, const std::function<bool(const std::string&, const WindowGeometry&)>& pass) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+    return 0;
+  }
+  Window found = 0;
+  for (unsigned int n = 0; n < count && found == 0; ++n) {
+    char* name = nullptr;
+    XWindowAttributes attributes;
+    if (XFetchName(display, children[n], &name) != 0 && name != nullptr &&
+        XGetWindowAttributes(display, children[n], &attributes) != 0 && attributes.map_state == IsViewable &&
+        pass(name, WindowGeometry{attributes.x, attributes.y, attributes.width, attributes.height})) {
+      found = children[n];
+    }
+    if (name != nullptr) {
+      XFree(name);
+    }
+  }
+  if (children != nullptr) {
+    XFree(children);
+  }
+  return found;
+}
+
+// A message box titled Morvane: smaller than the program's own window of
+// that title.
+bool isMorvanesBox(const std::string& name, const WindowGeometry& size) {
+  return name == "Morvane" && size.width < 600 && size.height < 400;
+}
+
 class WineWindow : public testing::Test {
  protected:
   static void SetUpTestSuite() { screen = std::make_unique<VirtualDisplay>(1400, 1400); }
@@ -78,6 +116,18 @@ class WineWindow : public testing::Test {
     variables.insert(variables.end(), environment.begin(), environment.end());
     std::vector<std::string> command = {"/usr/bin/env", "wine", exe};
     command.insert(command.end(), arguments.begin(), arguments.end());
+    morvane = std::make_unique<ChildProcess>(command, variables, stderrPath);
+    ASSERT_TRUE(morvane->started());
+  }
+
+  // Started as Explorer and the Start Menu start a program: by the shell
+  // (ShellExecuteEx, through Wine's start, which waits and hands on the
+  // status), with no console or standard error of its own to write to.
+  void launchFromTheShell(const std::vector<std::string>& environment, const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"/usr/bin/env", "wine", "start", "/wait", "/unix", exe};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> variables = {"DISPLAY=" + screen->name(), "WINEDEBUG=-all"};
+    variables.insert(variables.end(), environment.begin(), environment.end());
     morvane = std::make_unique<ChildProcess>(command, variables, stderrPath);
     ASSERT_TRUE(morvane->started());
   }
@@ -208,8 +258,54 @@ TEST_F(WineWindow, DragClearsABandOfThePattern) {
 TEST_F(WineWindow, ContextOlderThanOpenGlThreeStopsWithOneLineAndStatusOne) {
   ASSERT_NO_FATAL_FAILURE(launch({"MESA_GL_VERSION_OVERRIDE=2.1"}));
   ASSERT_NO_FATAL_FAILURE(expectExit(1));
-  EXPECT_EQ(said().find("morvane: needs OpenGL 3.0 or later for GL_RED textures, got 2.1"), 0U) << said();
+  const std::string line = said();
+  EXPECT_EQ(line.find("morvane: needs OpenGL 3.0 or later, but this computer's graphics driver offers only OpenGL 2.1"),
+            0U)
+      << line;
+  EXPECT_NE(line.find("; install or update the driver of the computer's graphics card"), std::string::npos) << line;
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
 }
+
+// freeglut's own refusals (an option with no value) are the program's at a
+// console too: one line in its words, and status 1.
+TEST_F(WineWindow, FreeglutsRefusalIsOneLineOfTheProgramsAndStatusOne) {
+  ASSERT_NO_FATAL_FAILURE(launch({}, {"-display"}));
+  ASSERT_NO_FATAL_FAILURE(expectExit(1));
+  EXPECT_EQ(said(), "morvane: -display parameter must be followed by display name\n");
+}
+
+// Started from the Start Menu, where nobody reads standard error, every
+// kind of refusal shows in a message box: freeglut's, the program's own,
+// OpenGL's. Closing the box ends the program with status 1.
+struct StartMenuCase {
+  std::string label;
+  std::vector<std::string> environment;
+  std::vector<std::string> arguments;
+};
+
+void PrintTo(const StartMenuCase& c, std::ostream* out) { *out << c.label; }
+
+class WineStartMenu : public WineWindow, public testing::WithParamInterface<StartMenuCase> {};
+
+TEST_P(WineStartMenu, RefusalShowsInABoxAndClosingItEndsWithStatusOne) {
+  ASSERT_NO_FATAL_FAILURE(launchFromTheShell(GetParam().environment, GetParam().arguments));
+  Window box = 0;
+  ASSERT_TRUE(waitFor([&] { return (box = findTopLevel(display, isMorvanesBox)) != 0 || !morvane->running(); },
+                      kStartSeconds) &&
+              box != 0)
+      << "no message box appeared; the start said:\n"
+      << said();
+  requestClose(display, box);
+  ASSERT_NO_FATAL_FAILURE(expectExit(1));
+  EXPECT_EQ(said(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WineStartMenu,
+                         testing::Values(StartMenuCase{"FreeglutDisplayWithNoValue", {}, {"-display"}},
+                                         StartMenuCase{"FreeglutGeometryWithNoValue", {}, {"-geometry"}},
+                                         StartMenuCase{"GeometryBeyondWindows", {}, {"-geometry", "40000x100"}},
+                                         StartMenuCase{"OpenGlOlderThanThree", {"MESA_GL_VERSION_OVERRIDE=2.1"}, {}}),
+                         [](const testing::TestParamInfo<StartMenuCase>& row) { return row.param.label; });
 
 // The program's own -geometry rules, the same as on X, with Windows'
 // limit on a side; the position given is the frame's.
