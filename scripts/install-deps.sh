@@ -37,9 +37,10 @@ validator_packages=(desktop-file-utils appstream lintian man-db)
 # The Windows build: the mingw-w64 compiler (POSIX threads, see
 # cmake/x86_64-w64-mingw32.cmake), dpkg-dev to unpack freeglut's source
 # package, icotool for the exe's icon, NSIS for the installer; Wine and
-# Xvfb run the exe, its tests and the installer; unzip reads the ZIP back.
+# Xvfb run the exe, its tests and the installer; unzip reads the ZIP back,
+# xmllint the exe's manifest.
 windows_packages=(cmake ninja-build git dpkg-dev g++-mingw-w64-x86-64-posix icoutils nsis wine wine64 xvfb
-  googletest unzip)
+  googletest unzip libxml2-utils)
 
 arch=${2:-}
 if [[ -n $arch && $arch == "$(dpkg --print-architecture)" ]]; then

@@ -307,6 +307,117 @@ INSTANTIATE_TEST_SUITE_P(Table, WineStartMenu,
                                          StartMenuCase{"OpenGlOlderThanThree", {"MESA_GL_VERSION_OVERRIDE=2.1"}, {}}),
                          [](const testing::TestParamInfo<StartMenuCase>& row) { return row.param.label; });
 
+// The installed program, from the silent install that
+// scripts/test-windows.sh makes (MORVANE_WINDOWS_EXE is then the installed
+// exe, MORVANE_WINDOWS_INSTALLER the installer): while Morvane runs, the
+// uninstaller and the installer refuse, silently with status 2, otherwise
+// with a message box that closing answers, and leave it installed.
+struct RefusalCase {
+  std::string label;
+  bool uninstaller;  // otherwise the installer
+  bool silent;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.label; }
+
+class WineInstalled : public WineWindow, public testing::WithParamInterface<RefusalCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(WineWindow::SetUp());
+    ASSERT_FALSE(installer.empty()) << "set MORVANE_WINDOWS_INSTALLER; scripts/test-windows.sh runs this test";
+    const std::string driveC = environmentValue("WINEPREFIX") + "/drive_c/";
+    ASSERT_EQ(exe.rfind(driveC, 0), 0U) << exe << " is not installed in the prefix's C:";
+    folder = exe.substr(0, exe.rfind('/'));
+    windowsFolder = "C:\\" + folder.substr(driveC.size());
+    for (char& letter : windowsFolder) {
+      letter = letter == '/' ? '\\' : letter;
+    }
+  }
+
+  // What the refusal command runs: the installer itself; the uninstaller
+  // in its folder (_?=), so that it does not run on from a copy of itself
+  // and its status is its own, through a batch file, since Windows takes
+  // that option only unquoted and the folder's name has a space.
+  std::vector<std::string> refusalCommand(const RefusalCase& c) {
+    const std::string quiet = c.silent ? " /S" : "";
+    if (!c.uninstaller) {
+      std::vector<std::string> command = {"/usr/bin/env", "wine", installer};
+      if (c.silent) {
+        command.emplace_back("/S");
+      }
+      return command;
+    }
+    const std::string batch = fileForThisTest(".bat");
+    std::FILE* file = std::fopen(batch.c_str(), "w");
+    EXPECT_NE(file, nullptr) << batch;
+    if (file != nullptr) {
+      std::fprintf(file, "@\"%s\\Uninstall.exe\"%s _?=%s\r\n@exit /b %%ERRORLEVEL%%\r\n", windowsFolder.c_str(),
+                   quiet.c_str(), windowsFolder.c_str());
+      std::fclose(file);
+    }
+    std::string windowsBatch = "Z:" + batch;
+    for (char& letter : windowsBatch) {
+      letter = letter == '/' ? '\\' : letter;
+    }
+    return {"/usr/bin/env", "wine", "cmd", "/c", windowsBatch};
+  }
+
+  bool addRemoveEntryListed() {
+    ChildProcess query({"/usr/bin/env", "wine", "reg", "query",
+                        "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Morvane"},
+                       {"WINEDEBUG=-all"}, "/dev/null");
+    const std::optional<int> status = query.waitForExit(kChangeSeconds);
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+  }
+
+  std::string installer = environmentValue("MORVANE_WINDOWS_INSTALLER");
+  std::string folder;         // where the exe is installed
+  std::string windowsFolder;  // the same as Windows names it
+};
+
+bool isAFile(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+TEST_P(WineInstalled, RefusesWhileMorvaneRunsAndLeavesItInstalled) {
+  const RefusalCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
+  const std::string refusalPath = fileForThisTest(".refusal.stderr");
+  ChildProcess refusal(refusalCommand(c), {"DISPLAY=" + screen->name(), "WINEDEBUG=-all"}, refusalPath);
+  ASSERT_TRUE(refusal.started());
+  if (!c.silent) {
+    // The box is the first window either shows: "Morvane Setup" or
+    // "Morvane Uninstall", not the program's own "Morvane".
+    Window box = 0;
+    ASSERT_TRUE(waitFor(
+                    [&] {
+                      box = findTopLevel(display, [](const std::string& name, const WindowGeometry& /*size*/) {
+                        return name.rfind("Morvane ", 0) == 0;
+                      });
+                      return box != 0 || !refusal.running();
+                    },
+                    kStartSeconds) &&
+                box != 0)
+        << "no message appeared";
+    requestClose(display, box);
+  }
+  const std::optional<int> status = refusal.waitForExit(kStartSeconds);
+  ASSERT_HAS_VALUE(status) << "still running";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << "wait status " << *status;
+  EXPECT_TRUE(isAFile(exe)) << exe;
+  EXPECT_TRUE(isAFile(folder + "/Uninstall.exe")) << folder;
+  EXPECT_TRUE(addRemoveEntryListed());
+  closeAndExpectStatus(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WineInstalled,
+                         testing::Values(RefusalCase{"UninstallerSilently", true, true},
+                                         RefusalCase{"UninstallerWithAMessage", true, false},
+                                         RefusalCase{"InstallerSilently", false, true},
+                                         RefusalCase{"InstallerWithAMessage", false, false}),
+                         [](const testing::TestParamInfo<RefusalCase>& row) { return row.param.label; });
+
 // The program's own -geometry rules, the same as on X, with Windows'
 // limit on a side; the position given is the frame's.
 struct GeometryCase {
