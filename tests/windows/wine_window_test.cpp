@@ -347,7 +347,6 @@ class WineInstalled : public WineWindow, public testing::WithParamInterface<Refu
       }
       return command;
     }
-    const std::string batch = fileForThisTest(".bat");
     std::FILE* file = std::fopen(batch.c_str(), "w");
     EXPECT_NE(file, nullptr) << batch;
     if (file != nullptr) {
@@ -362,6 +361,14 @@ class WineInstalled : public WineWindow, public testing::WithParamInterface<Refu
     return {"/usr/bin/env", "wine", "cmd", "/c", windowsBatch};
   }
 
+  void TearDown() override {
+    if (!HasFailure()) {
+      std::remove(batch.c_str());
+      std::remove(refusalPath.c_str());
+    }
+    WineWindow::TearDown();
+  }
+
   bool addRemoveEntryListed() {
     ChildProcess query({"/usr/bin/env", "wine", "reg", "query",
                         "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Morvane"},
@@ -371,6 +378,8 @@ class WineInstalled : public WineWindow, public testing::WithParamInterface<Refu
   }
 
   std::string installer = environmentValue("MORVANE_WINDOWS_INSTALLER");
+  std::string batch = fileForThisTest(".bat");
+  std::string refusalPath = fileForThisTest(".refusal.stderr");
   std::string folder;         // where the exe is installed
   std::string windowsFolder;  // the same as Windows names it
 };
@@ -383,7 +392,6 @@ bool isAFile(const std::string& path) {
 TEST_P(WineInstalled, RefusesWhileMorvaneRunsAndLeavesItInstalled) {
   const RefusalCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
-  const std::string refusalPath = fileForThisTest(".refusal.stderr");
   ChildProcess refusal(refusalCommand(c), {"DISPLAY=" + screen->name(), "WINEDEBUG=-all"}, refusalPath);
   ASSERT_TRUE(refusal.started());
   if (!c.silent) {
