@@ -12,7 +12,8 @@
 #   - the installer and the ZIP from scripts/package.sh windows, the same
 #     bytes twice; the silent install and its Add/Remove entry, the
 #     installed program started, the uninstaller and the installer refusing
-#     while it runs, and the silent uninstall leaving nothing behind.
+#     while it runs, the installer again by hand up to its finish page's
+#     "Run Morvane", and the silent uninstall leaving nothing behind.
 # Needs build/release's wine_window_test, as scripts/test.sh leaves it.
 #   scripts/test-windows.sh
 set -euo pipefail
@@ -163,7 +164,7 @@ wine_within 900 wine "$core_test" | tr -d '\r' | grep -E '^\[ *(=+|PASSED|FAILED
 
 echo "== windows: end-to-end tests of morvane.exe under Wine"
 # The installed program's own tests run once it is installed, below.
-MORVANE_WINDOWS_EXE=$exe wine_within 900 "$e2e" --gtest_filter=-Table/WineInstalled.*
+MORVANE_WINDOWS_EXE=$exe wine_within 900 "$e2e" --gtest_filter=-Table/WineInstalled.*:WineInstaller.*
 
 echo "== windows: packages"
 scripts/package.sh windows "$work/package" | tee "$work/package.log"
@@ -210,7 +211,7 @@ check "its entry has the size, the folder and the home page, and says it can be 
 
 echo "== windows: the installed program"
 MORVANE_WINDOWS_EXE="$folder/morvane.exe" MORVANE_WINDOWS_INSTALLER=$installer wine_within 300 "$e2e" \
-  --gtest_filter=WineWindow.OpensItsFrameAtItsPlaceWithTheFieldAndTheOverlay:Table/WineInstalled.*
+  --gtest_filter=WineWindow.OpensItsFrameAtItsPlaceWithTheFieldAndTheOverlay:Table/WineInstalled.*:WineInstaller.*
 
 echo "== windows: the uninstaller, silently"
 wine_within 300 wine "$folder/Uninstall.exe" /S

@@ -309,9 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WineStartMenu,
 
 // The installed program, from the silent install that
 // scripts/test-windows.sh makes (MORVANE_WINDOWS_EXE is then the installed
-// exe, MORVANE_WINDOWS_INSTALLER the installer): while Morvane runs, the
-// uninstaller and the installer refuse, silently with status 2, otherwise
-// with a message box that closing answers, and leave it installed.
+// exe, MORVANE_WINDOWS_INSTALLER the installer), and the installer again.
 struct RefusalCase {
   std::string label;
   bool uninstaller;  // otherwise the installer
@@ -320,7 +318,7 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.label; }
 
-class WineInstalled : public WineWindow, public testing::WithParamInterface<RefusalCase> {
+class WineInstaller : public WineWindow {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(WineWindow::SetUp());
@@ -364,7 +362,7 @@ class WineInstalled : public WineWindow, public testing::WithParamInterface<Refu
   void TearDown() override {
     if (!HasFailure()) {
       std::remove(batch.c_str());
-      std::remove(refusalPath.c_str());
+      std::remove(setupStderrPath.c_str());
     }
     WineWindow::TearDown();
   }
@@ -379,7 +377,7 @@ class WineInstalled : public WineWindow, public testing::WithParamInterface<Refu
 
   std::string installer = environmentValue("MORVANE_WINDOWS_INSTALLER");
   std::string batch = fileForThisTest(".bat");
-  std::string refusalPath = fileForThisTest(".refusal.stderr");
+  std::string setupStderrPath = fileForThisTest(".refusal.stderr");
   std::string folder;         // where the exe is installed
   std::string windowsFolder;  // the same as Windows names it
 };
@@ -389,10 +387,52 @@ bool isAFile(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// Installing again by hand, answering each step with its default button
+// (Enter): the offer to remove the installed copy first, the welcome, the
+// licence, the folder, the Start Menu folder, and the finish page, whose
+// "Run Morvane" is ticked and starts the program.
+TEST_F(WineInstaller, EnterAtEachStepEndsWithMorvaneStartedByTheFinishPage) {
+  ChildProcess setup({"/usr/bin/env", "wine", installer}, {"DISPLAY=" + screen->name(), "WINEDEBUG=-all"},
+                     setupStderrPath);
+  ASSERT_TRUE(setup.started());
+  const auto isMorvanesWindow = [](const std::string& name, const WindowGeometry& size) {
+    return name == "Morvane" && size.width == 600 && size.height == 600;
+  };
+  int steps = 0;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        if ((window = findTopLevel(display, isMorvanesWindow)) != 0) {
+          return true;
+        }
+        const Window step = findTopLevel(display, [](const std::string& name, const WindowGeometry& /*size*/) {
+          return name.rfind("Morvane ", 0) == 0;
+        });
+        if (step != 0) {
+          focusWindow(display, step);
+          steps += typeKey(display, "Return") ? 1 : 0;
+        }
+        return false;
+      },
+      3 * kStartSeconds, 1.0))
+      << "Morvane did not start after " << steps << " times Enter";
+  const std::optional<int> status = setup.waitForExit(kChangeSeconds);
+  ASSERT_HAS_VALUE(status) << "the installer is still running";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+  EXPECT_TRUE(addRemoveEntryListed());
+  // Closed, and gone before the uninstall that follows.
+  requestClose(display, window);
+  EXPECT_TRUE(waitFor([&] { return findTopLevel(display, isMorvanesWindow) == 0; }, kChangeSeconds));
+}
+
+// While Morvane runs, the uninstaller and the installer refuse, silently
+// with status 2, otherwise with a message box that closing answers, and
+// leave it installed.
+class WineInstalled : public WineInstaller, public testing::WithParamInterface<RefusalCase> {};
+
 TEST_P(WineInstalled, RefusesWhileMorvaneRunsAndLeavesItInstalled) {
   const RefusalCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
-  ChildProcess refusal(refusalCommand(c), {"DISPLAY=" + screen->name(), "WINEDEBUG=-all"}, refusalPath);
+  ChildProcess refusal(refusalCommand(c), {"DISPLAY=" + screen->name(), "WINEDEBUG=-all"}, setupStderrPath);
   ASSERT_TRUE(refusal.started());
   if (!c.silent) {
     // The box is the first window either shows: "Morvane Setup" or
