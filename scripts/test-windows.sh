@@ -196,7 +196,8 @@ for file in morvane.exe LICENSE.txt Uninstall.exe; do
 done
 check "the installed exe is the ZIP's" \
   "$(unzip -p "$zip" "$name/morvane.exe" | cmp -s - "$folder/morvane.exe" && echo yes || echo no)"
-check "the Start Menu has a Morvane entry" "$([[ -f $menu/Morvane.lnk ]] && echo yes || echo no)"
+check "the Start Menu has a Morvane folder holding Morvane and Uninstall, as the README says" \
+  "$([[ $(ls "$menu" 2>/dev/null | tr '\n' ' ') == "Morvane.lnk Uninstall.lnk " ]] && echo yes || echo no)"
 registry=$(wine_within 60 wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r' || true)
 check "Add/Remove Programs lists Morvane" "$(grep -qE 'DisplayName\s+REG_SZ\s+Morvane$' <<<"$registry" && echo yes || echo no)"
 check "its entry has the uninstaller and the icon" \
