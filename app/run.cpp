@@ -4,6 +4,7 @@
 
 #include "app.h"
 #include "failure.h"
+#include "glut_messages.h"
 #include "simulation.h"
 #include "window_geometry.h"
 #ifndef _WIN32
@@ -12,17 +13,25 @@
 
 namespace {
 
+constexpr const char* kWhatHelpsOpenGl =
+    "install or update the driver of the computer's graphics card, then start Morvane again";
+
 // The texture needs an internal format of GL_RED, which fixed-function
 // contexts accept from OpenGL 3.0 on. An older context would show a blank
-// window, so say why and stop instead. A driver may answer with no string
-// or an empty one (Mesa's indirect GLX does).
+// window, so say why and what helps, in a user's words, and stop instead.
+// A driver may answer with no string or an empty one (Mesa's indirect GLX
+// does).
 void requireRedTextures() {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (version == nullptr || *version == '\0') {
-    stopWith("morvane: needs OpenGL 3.0 or later for GL_RED textures, but the driver gave no version");
+    stopWith(
+        "morvane: needs OpenGL 3.0 or later, but this computer's graphics driver does not say which OpenGL it "
+        "offers; %s",
+        kWhatHelpsOpenGl);
   }
   if (std::strtol(version, nullptr, 10) < 3) {
-    stopWith("morvane: needs OpenGL 3.0 or later for GL_RED textures, got %s", version);
+    stopWith("morvane: needs OpenGL 3.0 or later, but this computer's graphics driver offers only OpenGL %s; %s",
+             version, kWhatHelpsOpenGl);
   }
 }
 
@@ -36,6 +45,8 @@ int runMorvane(int argc, char** argv) {
   // reads and applies itself (window_geometry.h says why).
   const GeometryOption geometry = takeGeometryOption(argc, argv);
   requireGeometryFits(geometry);
+  // freeglut's errors (an option with no value) come from glutInit.
+  routeGlutMessages();
 #ifndef _WIN32
   // Before glutInit connects: from then on a lost X server ends the
   // process at once (x11_window.h says why).

@@ -52,8 +52,9 @@ validator_packages=(desktop-file-utils appstream lintian man-db)
 # The Windows build: the mingw-w64 compiler and Wine of the Windows rows
 # of cmake/platforms.txt, dpkg-dev to unpack freeglut's source package,
 # icotool for the exe's icon, NSIS for the installer; Xvfb runs the exe,
-# its tests and the installer under Wine; unzip reads the ZIP back.
-windows_packages=(cmake ninja-build git dpkg-dev icoutils nsis xvfb googletest unzip)
+# its tests and the installer under Wine; unzip reads the ZIP back,
+# xmllint the exe's manifest.
+windows_packages=(cmake ninja-build git dpkg-dev icoutils nsis xvfb googletest unzip libxml2-utils)
 for name in $(platform_names system Windows); do
   mapfile -t -O "${#windows_packages[@]}" windows_packages < <(platform_tools "$name")
 done

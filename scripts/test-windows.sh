@@ -5,10 +5,15 @@
 #     aligned move of a 32- or 64-byte vector register to or from the stack
 #     in either (Windows aligns the stack to 16 bytes only);
 #   - the core's tests under Wine, bit for bit against the reference;
-#   - the exe's window, keys, drag, close and refusals (tests/windows);
+#   - the exe's window, keys, drag, close and refusals, at a console and
+#     started as the Start Menu starts it (tests/windows);
+#   - the exe's and the installer's VERSIONINFO, the exe's manifest
+#     (scripts/lib/windows-resources.sh);
 #   - the installer and the ZIP from scripts/package.sh windows, the same
-#     bytes twice; the silent install, the installed program started, and
-#     the silent uninstall leaving nothing behind.
+#     bytes twice; the silent install and its Add/Remove entry, the
+#     installed program started, the uninstaller and the installer refusing
+#     while it runs, the installer again by hand up to its finish page's
+#     "Run Morvane", and the silent uninstall leaving nothing behind.
 # Needs build/release's wine_window_test, as scripts/test.sh leaves it.
 #   scripts/test-windows.sh
 set -euo pipefail
@@ -17,6 +22,8 @@ cd "$(dirname "$0")/.."
 source scripts/lib/checks.sh
 # shellcheck source=scripts/lib/platforms.sh
 source scripts/lib/platforms.sh
+# shellcheck source=scripts/lib/windows-resources.sh
+source scripts/lib/windows-resources.sh
 
 scripts/install-deps.sh windows
 freeglut=$(scripts/freeglut-windows.sh | tail -n 1)
@@ -134,6 +141,8 @@ wrestool -x --type=group_icon --name=GLUT_ICON "$exe" >"$work/icon.ico"
 icon_sizes=$(icotool -l "$work/icon.ico" | sed -n 's/.*--width=\([0-9]*\).*/\1/p')
 check "morvane.exe's icon GLUT_ICON has the model's icon at 16 to 256 pixels" \
   "$([[ $(echo $icon_sizes) == "16 24 32 48 64 128 256" ]] && echo yes || echo no)"
+check_version_info "$exe" "Morvane, Gray–Scott reaction–diffusion simulator"
+check_manifest "$exe"
 
 # clang-tidy on what only the Windows build compiles (scripts/lint.sh
 # leaves it out), with that build's compile commands and mingw-w64's C++
@@ -159,7 +168,8 @@ echo "== windows: the core's tests under Wine"
 MORVANE_EXPECTED_KERNELS=$(platform windows kernels) wine_within 900 wine "$core_test" | tr -d '\r' | grep -E '^\[ *(=+|PASSED|FAILED) *\]'
 
 echo "== windows: end-to-end tests of morvane.exe under Wine"
-MORVANE_WINDOWS_EXE=$exe wine_within 900 "$e2e"
+# The installed program's own tests run once it is installed, below.
+MORVANE_WINDOWS_EXE=$exe wine_within 900 "$e2e" --gtest_filter=-Table/WineInstalled.*:WineInstaller.*
 
 echo "== windows: packages"
 scripts/package.sh windows "$work/package" | tee "$work/package.log"
@@ -173,6 +183,7 @@ for package in "$installer" "$zip"; do
     "$(cmp -s "$package" "$work/again/$(basename "$package")" && echo yes || echo no)"
 done
 name=$(basename "$zip" .zip)
+check_version_info "$installer" "Morvane $(project_version) Setup, Gray–Scott reaction–diffusion simulator"
 check "the ZIP holds the exe and the licence in $name/" \
   "$([[ $(unzip -Z1 "$zip" | sort | tr '\n' ' ') == "$name/LICENSE.txt $name/morvane.exe " ]] && echo yes || echo no)"
 
@@ -190,16 +201,23 @@ for file in morvane.exe LICENSE.txt Uninstall.exe; do
 done
 check "the installed exe is the ZIP's" \
   "$(unzip -p "$zip" "$name/morvane.exe" | cmp -s - "$folder/morvane.exe" && echo yes || echo no)"
-check "the Start Menu has a Morvane entry" "$([[ -f $menu/Morvane.lnk ]] && echo yes || echo no)"
+check "the Start Menu has a Morvane folder holding Morvane and Uninstall, as the README says" \
+  "$([[ $(ls "$menu" 2>/dev/null | tr '\n' ' ') == "Morvane.lnk Uninstall.lnk " ]] && echo yes || echo no)"
 registry=$(wine_within 60 wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r' || true)
 check "Add/Remove Programs lists Morvane" "$(grep -qE 'DisplayName\s+REG_SZ\s+Morvane$' <<<"$registry" && echo yes || echo no)"
 check "its entry has the uninstaller and the icon" \
   "$(grep -q 'UninstallString.*Uninstall.exe' <<<"$registry" && grep -q 'DisplayIcon.*morvane.exe' <<<"$registry" &&
     echo yes || echo no)"
+check "its entry has the size, the folder and the home page, and says it can be neither changed nor repaired" \
+  "$(grep -qE 'EstimatedSize\s+REG_DWORD\s+0x[0-9a-f]+$' <<<"$registry" &&
+    grep -qF 'C:\Program Files\Morvane' <<<"$(grep InstallLocation <<<"$registry")" &&
+    grep -qE 'URLInfoAbout\s+REG_SZ\s+https://' <<<"$registry" &&
+    grep -qE 'NoModify\s+REG_DWORD\s+0x1$' <<<"$registry" && grep -qE 'NoRepair\s+REG_DWORD\s+0x1$' <<<"$registry" &&
+    echo yes || echo no)"
 
 echo "== windows: the installed program"
-MORVANE_WINDOWS_EXE="$folder/morvane.exe" wine_within 300 "$e2e" \
-  --gtest_filter=WineWindow.OpensItsFrameAtItsPlaceWithTheFieldAndTheOverlay
+MORVANE_WINDOWS_EXE="$folder/morvane.exe" MORVANE_WINDOWS_INSTALLER=$installer wine_within 300 "$e2e" \
+  --gtest_filter=WineWindow.OpensItsFrameAtItsPlaceWithTheFieldAndTheOverlay:Table/WineInstalled.*:WineInstaller.*
 
 echo "== windows: the uninstaller, silently"
 wine_within 300 wine "$folder/Uninstall.exe" /S
@@ -211,8 +229,8 @@ left=$(diff "$work/before" "$work/after" || true)
 check "the uninstall leaves no file or folder behind" "$([[ -z $left ]] && echo yes || echo no)"
 check "nor the Add/Remove Programs entry" \
   "$(wine_within 60 wine reg query "$uninstall_key" >/dev/null 2>&1 && echo no || echo yes)"
-check "nor the installer's own registry key" \
-  "$(wine_within 60 wine reg query 'HKLM\Software\The Morvane developers\Morvane' >/dev/null 2>&1 && echo no || echo yes)"
+check "nor the installer's own registry key, nor the vendor's above it" \
+  "$(wine_within 60 wine reg query 'HKLM\Software\The Morvane developers' >/dev/null 2>&1 && echo no || echo yes)"
 
 checks_end "windows"
 echo "   under Wine in $((SECONDS - started)) s"

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 #include <new>
+
+#include "failure.h"
 
 namespace {
 
@@ -76,8 +76,7 @@ Simulation::Simulation()
     releaseGrid(uNext);
     releaseGrid(v);
     releaseGrid(vNext);
-    std::fputs("morvane: cannot allocate the simulation grids\n", stderr);
-    std::exit(EXIT_FAILURE);
+    stopWith("morvane: cannot allocate the simulation grids");
   }
   reset();
 }

@@ -58,7 +58,7 @@ TEST_F(GlobalSimulation, MainSetsUpTheWindowAndTheTextureThenRunsTheLoop) {
 struct VersionCase {
   std::string version;
   bool accepted;
-  std::string said = "";  // the refusal after "textures", when not ", got " and the version
+  std::string said = "";  // what the refusal says of the driver, when not that it offers only the version
 };
 
 void PrintTo(const VersionCase& c, std::ostream* out) { *out << '"' << c.version << '"'; }
@@ -66,8 +66,8 @@ void PrintTo(const VersionCase& c, std::ostream* out) { *out << '"' << c.version
 class GlVersion : public GlobalSimulation, public testing::WithParamInterface<VersionCase> {};
 
 // GL_RED as a texture's internal format needs OpenGL 3.0; an older context
-// would show a blank window. A driver that gives no version at all is named
-// as such rather than quoted as nothing.
+// would show a blank window. The refusal says what helps; a driver that
+// gives no version at all is named as such rather than quoted as nothing.
 TEST_P(GlVersion, BelowThreeStopsWithOneLineAndStatusOne) {
   std::string program = "morvane";
   char* argv[] = {program.data(), nullptr};
@@ -75,15 +75,16 @@ TEST_P(GlVersion, BelowThreeStopsWithOneLineAndStatusOne) {
   if (GetParam().accepted) {
     EXPECT_EQ(runMorvane(1, argv), 0);
   } else {
-    const std::string said = GetParam().said.empty() ? ", got " + GetParam().version : GetParam().said;
+    const std::string said = GetParam().said.empty() ? "offers only OpenGL " + GetParam().version : GetParam().said;
     EXPECT_EXIT(runMorvane(1, argv), testing::ExitedWithCode(1),
-                "^morvane: needs OpenGL 3.0 or later for GL_RED textures" + said + "\n$");
+                "^morvane: needs OpenGL 3.0 or later, but this computer's graphics driver " + said +
+                    "; install or update the driver of the computer's graphics card, then start Morvane again\n$");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, GlVersion,
                          testing::Values(VersionCase{"2.1 Mesa 22.3.6", false}, VersionCase{"1.4", false},
-                                         VersionCase{"", false, ", but the driver gave no version"},
+                                         VersionCase{"", false, "does not say which OpenGL it offers"},
                                          VersionCase{"3.0 Mesa 22.3.6", true},
                                          VersionCase{"4.5 (Compatibility Profile) Mesa 22.3.6", true},
                                          VersionCase{"10.0", true}));

@@ -345,8 +345,11 @@ TEST_F(MorvaneWindow, ContextOlderThanOpenGlThreeStopsWithOneLineAndStatusOne) {
   const std::optional<int> status = morvane->waitForExit(kStartSeconds);
   ASSERT_HAS_VALUE(status) << "still running with an OpenGL 2.1 context";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
-  EXPECT_EQ(readFile(stderrPath).find("morvane: needs OpenGL 3.0 or later for GL_RED textures, got 2.1"), 0U)
-      << readFile(stderrPath);
+  const std::string said = readFile(stderrPath);
+  EXPECT_EQ(said.find("morvane: needs OpenGL 3.0 or later, but this computer's graphics driver offers only OpenGL 2.1"),
+            0U)
+      << said;
+  EXPECT_NE(said.find("; install or update the driver of the computer's graphics card"), std::string::npos) << said;
 }
 
 // The X server dies under the running program (it crashed, or the session

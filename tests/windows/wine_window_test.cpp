@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -54,6 +57,41 @@ std::string withoutWineNoise(const std::string& said) {
   return kept;
 }
 
+// A top-level window whose name passes the test, given with its size;
+// 0 when none does. Wine maps each of its windows as a child of the root.
+Window findTopLevel(Display* display, const std::function<bool(const std::string&, const WindowGeometry&)>& pass) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+    return 0;
+  }
+  Window found = 0;
+  for (unsigned int n = 0; n < count && found == 0; ++n) {
+    char* name = nullptr;
+    XWindowAttributes attributes;
+    if (XFetchName(display, children[n], &name) != 0 && name != nullptr &&
+        XGetWindowAttributes(display, children[n], &attributes) != 0 && attributes.map_state == IsViewable &&
+        pass(name, WindowGeometry{attributes.x, attributes.y, attributes.width, attributes.height})) {
+      found = children[n];
+    }
+    if (name != nullptr) {
+      XFree(name);
+    }
+  }
+  if (children != nullptr) {
+    XFree(children);
+  }
+  return found;
+}
+
+// A message box titled Morvane: smaller than the program's own window of
+// that title.
+bool isMorvanesBox(const std::string& name, const WindowGeometry& size) {
+  return name == "Morvane" && size.width < 600 && size.height < 400;
+}
+
 class WineWindow : public testing::Test {
  protected:
   static void SetUpTestSuite() { screen = std::make_unique<VirtualDisplay>(1400, 1400); }
@@ -78,6 +116,18 @@ class WineWindow : public testing::Test {
     variables.insert(variables.end(), environment.begin(), environment.end());
     std::vector<std::string> command = {"/usr/bin/env", "wine", exe};
     command.insert(command.end(), arguments.begin(), arguments.end());
+    morvane = std::make_unique<ChildProcess>(command, variables, stderrPath);
+    ASSERT_TRUE(morvane->started());
+  }
+
+  // Started as Explorer and the Start Menu start a program: by the shell
+  // (ShellExecuteEx, through Wine's start, which waits and hands on the
+  // status), with no console or standard error of its own to write to.
+  void launchFromTheShell(const std::vector<std::string>& environment, const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"/usr/bin/env", "wine", "start", "/wait", "/unix", exe};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> variables = {"DISPLAY=" + screen->name(), "WINEDEBUG=-all"};
+    variables.insert(variables.end(), environment.begin(), environment.end());
     morvane = std::make_unique<ChildProcess>(command, variables, stderrPath);
     ASSERT_TRUE(morvane->started());
   }
@@ -208,8 +258,213 @@ TEST_F(WineWindow, DragClearsABandOfThePattern) {
 TEST_F(WineWindow, ContextOlderThanOpenGlThreeStopsWithOneLineAndStatusOne) {
   ASSERT_NO_FATAL_FAILURE(launch({"MESA_GL_VERSION_OVERRIDE=2.1"}));
   ASSERT_NO_FATAL_FAILURE(expectExit(1));
-  EXPECT_EQ(said().find("morvane: needs OpenGL 3.0 or later for GL_RED textures, got 2.1"), 0U) << said();
+  const std::string line = said();
+  EXPECT_EQ(line.find("morvane: needs OpenGL 3.0 or later, but this computer's graphics driver offers only OpenGL 2.1"),
+            0U)
+      << line;
+  EXPECT_NE(line.find("; install or update the driver of the computer's graphics card"), std::string::npos) << line;
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
 }
+
+// freeglut's own refusals (an option with no value) are the program's at a
+// console too: one line in its words, and status 1.
+TEST_F(WineWindow, FreeglutsRefusalIsOneLineOfTheProgramsAndStatusOne) {
+  ASSERT_NO_FATAL_FAILURE(launch({}, {"-display"}));
+  ASSERT_NO_FATAL_FAILURE(expectExit(1));
+  EXPECT_EQ(said(), "morvane: -display parameter must be followed by display name\n");
+}
+
+// Started from the Start Menu, where nobody reads standard error, every
+// kind of refusal shows in a message box: freeglut's, the program's own,
+// OpenGL's. Closing the box ends the program with status 1.
+struct StartMenuCase {
+  std::string label;
+  std::vector<std::string> environment;
+  std::vector<std::string> arguments;
+};
+
+void PrintTo(const StartMenuCase& c, std::ostream* out) { *out << c.label; }
+
+class WineStartMenu : public WineWindow, public testing::WithParamInterface<StartMenuCase> {};
+
+TEST_P(WineStartMenu, RefusalShowsInABoxAndClosingItEndsWithStatusOne) {
+  ASSERT_NO_FATAL_FAILURE(launchFromTheShell(GetParam().environment, GetParam().arguments));
+  Window box = 0;
+  ASSERT_TRUE(waitFor([&] { return (box = findTopLevel(display, isMorvanesBox)) != 0 || !morvane->running(); },
+                      kStartSeconds) &&
+              box != 0)
+      << "no message box appeared; the start said:\n"
+      << said();
+  requestClose(display, box);
+  ASSERT_NO_FATAL_FAILURE(expectExit(1));
+  EXPECT_EQ(said(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WineStartMenu,
+                         testing::Values(StartMenuCase{"FreeglutDisplayWithNoValue", {}, {"-display"}},
+                                         StartMenuCase{"FreeglutGeometryWithNoValue", {}, {"-geometry"}},
+                                         StartMenuCase{"GeometryBeyondWindows", {}, {"-geometry", "40000x100"}},
+                                         StartMenuCase{"OpenGlOlderThanThree", {"MESA_GL_VERSION_OVERRIDE=2.1"}, {}}),
+                         [](const testing::TestParamInfo<StartMenuCase>& row) { return row.param.label; });
+
+// The installed program, from the silent install that
+// scripts/test-windows.sh makes (MORVANE_WINDOWS_EXE is then the installed
+// exe, MORVANE_WINDOWS_INSTALLER the installer), and the installer again.
+struct RefusalCase {
+  std::string label;
+  bool uninstaller;  // otherwise the installer
+  bool silent;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.label; }
+
+class WineInstaller : public WineWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(WineWindow::SetUp());
+    ASSERT_FALSE(installer.empty()) << "set MORVANE_WINDOWS_INSTALLER; scripts/test-windows.sh runs this test";
+    const std::string driveC = environmentValue("WINEPREFIX") + "/drive_c/";
+    ASSERT_EQ(exe.rfind(driveC, 0), 0U) << exe << " is not installed in the prefix's C:";
+    folder = exe.substr(0, exe.rfind('/'));
+    windowsFolder = "C:\\" + folder.substr(driveC.size());
+    for (char& letter : windowsFolder) {
+      letter = letter == '/' ? '\\' : letter;
+    }
+  }
+
+  // What the refusal command runs: the installer itself; the uninstaller
+  // in its folder (_?=), so that it does not run on from a copy of itself
+  // and its status is its own, through a batch file, since Windows takes
+  // that option only unquoted and the folder's name has a space.
+  std::vector<std::string> refusalCommand(const RefusalCase& c) {
+    const std::string quiet = c.silent ? " /S" : "";
+    if (!c.uninstaller) {
+      std::vector<std::string> command = {"/usr/bin/env", "wine", installer};
+      if (c.silent) {
+        command.emplace_back("/S");
+      }
+      return command;
+    }
+    std::FILE* file = std::fopen(batch.c_str(), "w");
+    EXPECT_NE(file, nullptr) << batch;
+    if (file != nullptr) {
+      std::fprintf(file, "@\"%s\\Uninstall.exe\"%s _?=%s\r\n@exit /b %%ERRORLEVEL%%\r\n", windowsFolder.c_str(),
+                   quiet.c_str(), windowsFolder.c_str());
+      std::fclose(file);
+    }
+    std::string windowsBatch = "Z:" + batch;
+    for (char& letter : windowsBatch) {
+      letter = letter == '/' ? '\\' : letter;
+    }
+    return {"/usr/bin/env", "wine", "cmd", "/c", windowsBatch};
+  }
+
+  void TearDown() override {
+    if (!HasFailure()) {
+      std::remove(batch.c_str());
+      std::remove(setupStderrPath.c_str());
+    }
+    WineWindow::TearDown();
+  }
+
+  bool addRemoveEntryListed() {
+    ChildProcess query({"/usr/bin/env", "wine", "reg", "query",
+                        "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Morvane"},
+                       {"WINEDEBUG=-all"}, "/dev/null");
+    const std::optional<int> status = query.waitForExit(kChangeSeconds);
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+  }
+
+  std::string installer = environmentValue("MORVANE_WINDOWS_INSTALLER");
+  std::string batch = fileForThisTest(".bat");
+  std::string setupStderrPath = fileForThisTest(".refusal.stderr");
+  std::string folder;         // where the exe is installed
+  std::string windowsFolder;  // the same as Windows names it
+};
+
+bool isAFile(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Installing again by hand, answering each step with its default button
+// (Enter): the offer to remove the installed copy first, the welcome, the
+// licence, the folder, the Start Menu folder, and the finish page, whose
+// "Run Morvane" is ticked and starts the program.
+TEST_F(WineInstaller, EnterAtEachStepEndsWithMorvaneStartedByTheFinishPage) {
+  ChildProcess setup({"/usr/bin/env", "wine", installer}, {"DISPLAY=" + screen->name(), "WINEDEBUG=-all"},
+                     setupStderrPath);
+  ASSERT_TRUE(setup.started());
+  const auto isMorvanesWindow = [](const std::string& name, const WindowGeometry& size) {
+    return name == "Morvane" && size.width == 600 && size.height == 600;
+  };
+  int steps = 0;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        if ((window = findTopLevel(display, isMorvanesWindow)) != 0) {
+          return true;
+        }
+        const Window step = findTopLevel(display, [](const std::string& name, const WindowGeometry& /*size*/) {
+          return name.rfind("Morvane ", 0) == 0;
+        });
+        if (step != 0) {
+          focusWindow(display, step);
+          steps += typeKey(display, "Return") ? 1 : 0;
+        }
+        return false;
+      },
+      3 * kStartSeconds, 1.0))
+      << "Morvane did not start after " << steps << " times Enter";
+  const std::optional<int> status = setup.waitForExit(kChangeSeconds);
+  ASSERT_HAS_VALUE(status) << "the installer is still running";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+  EXPECT_TRUE(addRemoveEntryListed());
+  // Closed, and gone before the uninstall that follows.
+  requestClose(display, window);
+  EXPECT_TRUE(waitFor([&] { return findTopLevel(display, isMorvanesWindow) == 0; }, kChangeSeconds));
+}
+
+// While Morvane runs, the uninstaller and the installer refuse, silently
+// with status 2, otherwise with a message box that closing answers, and
+// leave it installed.
+class WineInstalled : public WineInstaller, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(WineInstalled, RefusesWhileMorvaneRunsAndLeavesItInstalled) {
+  const RefusalCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
+  ChildProcess refusal(refusalCommand(c), {"DISPLAY=" + screen->name(), "WINEDEBUG=-all"}, setupStderrPath);
+  ASSERT_TRUE(refusal.started());
+  if (!c.silent) {
+    // The box is the first window either shows: "Morvane Setup" or
+    // "Morvane Uninstall", not the program's own "Morvane".
+    Window box = 0;
+    ASSERT_TRUE(waitFor(
+                    [&] {
+                      box = findTopLevel(display, [](const std::string& name, const WindowGeometry& /*size*/) {
+                        return name.rfind("Morvane ", 0) == 0;
+                      });
+                      return box != 0 || !refusal.running();
+                    },
+                    kStartSeconds) &&
+                box != 0)
+        << "no message appeared";
+    requestClose(display, box);
+  }
+  const std::optional<int> status = refusal.waitForExit(kStartSeconds);
+  ASSERT_HAS_VALUE(status) << "still running";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << "wait status " << *status;
+  EXPECT_TRUE(isAFile(exe)) << exe;
+  EXPECT_TRUE(isAFile(folder + "/Uninstall.exe")) << folder;
+  EXPECT_TRUE(addRemoveEntryListed());
+  closeAndExpectStatus(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WineInstalled,
+                         testing::Values(RefusalCase{"UninstallerSilently", true, true},
+                                         RefusalCase{"UninstallerWithAMessage", true, false},
+                                         RefusalCase{"InstallerSilently", false, true},
+                                         RefusalCase{"InstallerWithAMessage", false, false}),
+                         [](const testing::TestParamInfo<RefusalCase>& row) { return row.param.label; });
 
 // The program's own -geometry rules, the same as on X, with Windows'
 // limit on a side; the position given is the frame's.

@@ -14,3 +14,11 @@ void stopWith(const char* format, ...) {
   std::fputc('\n', stderr);
   std::exit(EXIT_FAILURE);
 }
+
+void warnWith(const char* format, ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
+  std::vfprintf(stderr, format, arguments);
+  va_end(arguments);
+  std::fputc('\n', stderr);
+}
