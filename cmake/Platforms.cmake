@@ -113,7 +113,10 @@ macro(morvane_platform_of_toolchain system prefix)
       set(MORVANE_PLATFORM ${_morvane_names} CACHE STRING "The row of cmake/platforms.txt to build for")
     endif()
   endif()
-  if(NOT MORVANE_PLATFORM OR NOT MORVANE_PLATFORM IN_LIST _morvane_names)
+  # list(FIND), not IN_LIST: a toolchain file is also read by projects of
+  # older policies (freeglut's own, built for Windows with it).
+  list(FIND _morvane_names "${MORVANE_PLATFORM}" _morvane_index)
+  if(NOT MORVANE_PLATFORM OR _morvane_index EQUAL -1)
     list(JOIN _morvane_names ", " _morvane_names)
     message(FATAL_ERROR "The ${system} toolchain file builds for one row of cmake/platforms.txt: "
       "set MORVANE_PLATFORM (-DMORVANE_PLATFORM=NAME) to one of ${_morvane_names}")
