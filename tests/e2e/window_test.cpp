@@ -466,6 +466,12 @@ class MorvaneUnderWindowManager : public MorvaneWindow {
 // window WM_DELETE_WINDOW) and wmctrl -c.
 enum class Close : std::uint8_t { button, netCloseWindow, wmctrl };
 
+std::string closeName(Close way) {
+  constexpr const char* kNames[] = {"CloseButton", "NetCloseWindow", "Wmctrl"};
+  return kNames[static_cast<int>(way)];
+}
+void PrintTo(Close way, std::ostream* out) { *out << closeName(way); }
+
 class MorvaneClosedThroughTheWindowManager : public MorvaneUnderWindowManager,
                                              public testing::WithParamInterface<Close> {};
 
@@ -502,13 +508,9 @@ TEST_P(MorvaneClosedThroughTheWindowManager, EndsWithStatusZero) {
   expectCleanExit();
 }
 
-std::string closeName(const testing::TestParamInfo<Close>& row) {
-  constexpr const char* kNames[] = {"CloseButton", "NetCloseWindow", "Wmctrl"};
-  return kNames[static_cast<int>(row.param)];
-}
-
 INSTANTIATE_TEST_SUITE_P(Ways, MorvaneClosedThroughTheWindowManager,
-                         testing::Values(Close::button, Close::netCloseWindow, Close::wmctrl), closeName);
+                         testing::Values(Close::button, Close::netCloseWindow, Close::wmctrl),
+                         [](const testing::TestParamInfo<Close>& row) { return closeName(row.param); });
 
 // Fullscreen and maximised, through wmctrl as a user's shortcut would ask:
 // the field fills the larger window, and restored, the window is 600 × 600
