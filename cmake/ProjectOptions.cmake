@@ -28,7 +28,7 @@ if(WIN32)
   # a slot faults. Debian's mingw compiler is patched to emit unaligned moves
   # there; other builds of GCC are not, so have the assembler encode every
   # aligned vector move as its unaligned twin, which costs nothing on
-  # aligned data. scripts/test-windows.sh checks the exe for aligned stack
+  # aligned data. The Windows checks (tests/windows) read the exe for aligned stack
   # moves.
   include(CheckCXXCompilerFlag)
   check_cxx_compiler_flag(-Wa,-muse-unaligned-vector-move MORVANE_HAVE_UNALIGNED_VECTOR_MOVE)

@@ -6,7 +6,7 @@
 # ARM (Raspberry Pi OS, Debian arm64), cross-built with
 # cmake/aarch64-linux-gnu.cmake against the arm64 libraries installed
 # through multiarch (in a Debian root with the architecture added, as
-# scripts/test-arm64.sh makes one).
+# tests/roots/arm64_check.sh makes one).
 # The program is compiled optimised, with the hardening flags Debian builds
 # its own packages with for the target (dpkg-buildflags), and stripped;
 # dpkg-shlibdeps computes the dependencies from the target's libraries.

@@ -82,8 +82,8 @@ inline std::vector<std::string> morvaneEnvironment(const VirtualDisplay& screen,
 // Windows tests start morvane.exe under Wine and use only what comes above.
 #ifdef MORVANE_BINARY
 // The program under test: this build's, or the one MORVANE_E2E_BINARY
-// names, such as an installed copy (scripts/test-install.sh) or a command
-// that runs the arm64 package's program under qemu (scripts/test-arm64.sh).
+// names, such as an installed copy (tests/install) or a command
+// that runs the arm64 package's program under qemu (tests/roots).
 inline std::string morvaneBinary() { return pathFromEnvironmentOr("MORVANE_E2E_BINARY", MORVANE_BINARY); }
 
 // The base of every end-to-end fixture: a virtual X server of its own of the

@@ -3,7 +3,7 @@
 // a window's frame, not its client area, where the program asks, as
 // Windows does: the client area's offset from the frame is measured once
 // from a plain start, and the -geometry cases are checked with it.
-// scripts/test-windows.sh builds the exe, boots the Wine prefix and runs
+// The Windows checks (tests/windows) build the exe, boot a Wine prefix and run
 // this with MORVANE_WINDOWS_EXE and WINEPREFIX set.
 // GoogleTest comes first: Xlib defines macros (None, Bool) that clash with it.
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ class WineWindow : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(screenStarted(*screen));
     ASSERT_FALSE(exe.empty() || environmentValue("WINEPREFIX").empty())
-        << "set MORVANE_WINDOWS_EXE and WINEPREFIX; scripts/test-windows.sh runs this test";
+        << "set MORVANE_WINDOWS_EXE and WINEPREFIX; ctest -L windows runs this test";
     display = screen->connection();
   }
 
