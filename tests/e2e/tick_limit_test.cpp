@@ -73,7 +73,7 @@ int cellsApart(const Image& image, const Simulation& simulation) {
 
 class TickLimit : public MorvaneOnItsOwnScreen, public testing::WithParamInterface<Case> {
  protected:
-  TickLimit() : MorvaneOnItsOwnScreen(800, 800) {}
+  TickLimit() : MorvaneOnItsOwnScreen(800, 800, nativeLauncher()) {}
 
   void TearDown() override {
     MorvaneOnItsOwnScreen::TearDown();

@@ -34,38 +34,7 @@ constexpr double kChangeSeconds = 30.0;
 class MorvaneWindow : public MorvaneOnItsOwnScreen {
  protected:
   // Room for the window at (100, 100) grown to 1200 × 1200.
-  MorvaneWindow() : MorvaneOnItsOwnScreen(1400, 1400) {}
-
-  // Starts morvane and waits for its window and its first frame.
-  void launchAndWaitForTheField(const std::vector<std::string>& arguments = {}) {
-    ASSERT_NO_FATAL_FAILURE(launch({}, arguments));
-    ASSERT_TRUE(waitFor([&] { return (window = findWindowByTitle(display, "Morvane")) != 0 || !morvane->running(); },
-                        kStartSeconds) &&
-                window != 0)
-        << "no window titled Morvane appeared; morvane said:\n"
-        << readFile(stderrPath);
-    // The first frame is drawn once the first display has run.
-    ASSERT_TRUE(
-        waitFor([&] { return frameWith([](const Image& image) { return !boxOf(image, isPatternPixel).empty(); }); },
-                kStartSeconds))
-        << "the field never showed";
-  }
-
-  // Captures frames until one passes or kChangeSeconds have passed; the
-  // last frame captured stays in frame.
-  template <typename Pass>
-  bool frameWith(Pass pass) {
-    std::optional<Image> image = captureWindow(display, window);
-    if (!image) {
-      return false;
-    }
-    frame = std::move(*image);
-    return pass(frame);
-  }
-  template <typename Pass>
-  bool waitForFrame(Pass pass, double seconds = kChangeSeconds) {
-    return waitFor([&] { return frameWith(pass); }, seconds);
-  }
+  MorvaneWindow() : MorvaneOnItsOwnScreen(1400, 1400, nativeLauncher()) {}
 
   void type(const std::string& keysym, bool shifted = false) {
     focusWindow(display, window);
@@ -90,8 +59,6 @@ class MorvaneWindow : public MorvaneOnItsOwnScreen {
       EXPECT_EQ(said.find(report), std::string::npos) << said;
     }
   }
-
-  Image frame;
 };
 
 TEST_F(MorvaneWindow, OpensTitledAtItsPlaceAndSize) {

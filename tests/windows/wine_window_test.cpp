@@ -1,5 +1,6 @@
-// The Windows morvane.exe under Wine, in one virtual X server for the whole
-// run, driven and read back like the Linux program (tests/e2e). Wine places
+// The Windows morvane.exe under Wine, each test in a virtual X server of its
+// own, driven and read back like the Linux program, on the same fixture
+// with Wine's launcher (tests/e2e/e2e_support.h). Wine places
 // a window's frame, not its client area, where the program asks, as
 // Windows does: the client area's offset from the frame is measured once
 // from a plain start, and the -geometry cases are checked with it.
@@ -12,9 +13,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,87 +23,19 @@
 
 namespace {
 
-// Wine starts slowly on a loaded machine, and waits 2 s on each close
-// without a window manager.
-constexpr double kStartSeconds = 90.0;
-constexpr double kChangeSeconds = 30.0;
-
 std::string environmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? "" : value;
 }
 
-// What the program said, its Windows line ends (CR LF) read as plain ones,
-// without what is Wine's and not the program's: freeglut for Windows reads
-// DISPLAY, which Wine sets for itself, as the name of a display device,
-// fails to open it and says so in two lines.
-std::string withoutWineNoise(const std::string& said) {
-  std::string kept;
-  std::istringstream lines(said);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    const bool noise = (line.rfind("freeglut (", 0) == 0 && line.find("CreateDC failed") != std::string::npos) ||
-                       line == "This is quite likely caused by a bad '-display' parameter";
-    if (!noise) {
-      kept += line + "\n";
-    }
-  }
-  return kept;
-}
-
-class WineWindow : public testing::Test {
+class WineWindow : public MorvaneOnItsOwnScreen {
  protected:
-  static void SetUpTestSuite() { screen = std::make_unique<VirtualDisplay>(1400, 1400); }
-  static void TearDownTestSuite() { screen.reset(); }
+  WineWindow() : MorvaneOnItsOwnScreen(1400, 1400, wineLauncher(environmentValue("MORVANE_WINDOWS_EXE"))) {}
 
   void SetUp() override {
-    ASSERT_TRUE(screenStarted(*screen));
-    ASSERT_FALSE(exe.empty() || environmentValue("WINEPREFIX").empty())
+    ASSERT_NO_FATAL_FAILURE(MorvaneOnItsOwnScreen::SetUp());
+    ASSERT_FALSE(environmentValue("MORVANE_WINDOWS_EXE").empty() || environmentValue("WINEPREFIX").empty())
         << "set MORVANE_WINDOWS_EXE and WINEPREFIX; ctest -L windows runs this test";
-    display = screen->connection();
-  }
-
-  void TearDown() override {
-    morvane.reset();
-    if (!HasFailure()) {
-      std::remove(stderrPath.c_str());
-    }
-  }
-
-  void launch(const std::vector<std::string>& environment = {}, const std::vector<std::string>& arguments = {}) {
-    std::vector<std::string> variables = {"DISPLAY=" + screen->name(), "WINEDEBUG=-all"};
-    variables.insert(variables.end(), environment.begin(), environment.end());
-    std::vector<std::string> command = {"/usr/bin/env", "wine", exe};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    morvane = std::make_unique<ChildProcess>(command, variables, stderrPath);
-    ASSERT_TRUE(morvane->started());
-  }
-
-  std::string said() { return withoutWineNoise(readFile(stderrPath)); }
-
-  void launchAndWaitForTheField(const std::vector<std::string>& arguments = {}) {
-    ASSERT_NO_FATAL_FAILURE(launch({}, arguments));
-    ASSERT_TRUE(waitFor([&] { return (window = findWindowByTitle(display, "Morvane")) != 0 || !morvane->running(); },
-                        kStartSeconds) &&
-                window != 0)
-        << "no window titled Morvane appeared; morvane.exe said:\n"
-        << said();
-    ASSERT_TRUE(
-        waitFor([&] { return frameWith([](const Image& image) { return !boxOf(image, isPatternPixel).empty(); }); },
-                kStartSeconds))
-        << "the field never showed";
-  }
-
-  template <typename Pass>
-  bool frameWith(Pass pass) {
-    std::optional<Image> image = captureWindow(display, window);
-    if (!image) {
-      return false;
-    }
-    frame = std::move(*image);
-    return pass(frame);
   }
 
   WindowGeometry geometry() {
@@ -117,13 +48,6 @@ class WineWindow : public testing::Test {
     requestClose(display, window);
     expectExit(expected);
   }
-  void expectExit(int expected) {
-    const std::optional<int> status = morvane->waitForExit(kChangeSeconds);
-    ASSERT_HAS_VALUE(status) << "still running";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == expected) << "wait status " << *status << "; said:\n"
-                                                                        << said();
-  }
-
   // Where the client area lies from the frame's top-left corner: measured
   // once, from the window at its own place (100, 100).
   WindowGeometry clientOffset() {
@@ -137,17 +61,7 @@ class WineWindow : public testing::Test {
     }
     return *offset;
   }
-
-  static std::unique_ptr<VirtualDisplay> screen;
-  std::string exe = environmentValue("MORVANE_WINDOWS_EXE");
-  Display* display = nullptr;
-  std::string stderrPath = fileForThisTest(".stderr");
-  std::unique_ptr<ChildProcess> morvane;
-  Window window = 0;
-  Image frame;
 };
-
-std::unique_ptr<VirtualDisplay> WineWindow::screen;
 
 // 600 × 600 inside a frame of Windows' own (left border, title bar) whose
 // corner is at (100, 100); the seed in red, the overlay upper left.
@@ -185,7 +99,7 @@ TEST_F(WineWindow, KeysChangeTheirRateInTheOverlay) {
   ASSERT_TRUE(typeKey(display, "p"));
   ASSERT_TRUE(typeKey(display, "1"));
   EXPECT_TRUE(waitFor([&] { return frameWith([&](const Image& image) { return overlayLine(image, 2) != before[1]; }); },
-                      kChangeSeconds))
+                      launcher.changeSeconds))
       << "the f line did not change after the key 1";
   for (const int line : {1, 3, 4, 5}) {
     EXPECT_EQ(overlayLine(frame, line), before[static_cast<std::size_t>(line - 1)]) << "line " << line;
@@ -196,9 +110,9 @@ TEST_F(WineWindow, KeysChangeTheirRateInTheOverlay) {
 // The drag along row 300 (e2e_pixels.h) clears a band of the pattern.
 TEST_F(WineWindow, DragClearsABandOfThePattern) {
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
-  ASSERT_TRUE(waitFor([&] { return frameWith(patternAcrossTheMiddle); }, kStartSeconds))
+  ASSERT_TRUE(waitFor([&] { return frameWith(patternAcrossTheMiddle); }, launcher.startSeconds))
       << "the pattern never filled the window";
-  const BandDrag drag = dragAcrossTheMiddle(display, window, kChangeSeconds);
+  const BandDrag drag = dragAcrossTheMiddle(display, window, launcher.changeSeconds);
   EXPECT_TRUE(drag.cleared) << "mean red in the band " << drag.band << ", around it " << drag.around;
   closeAndExpectStatus(0);
 }
