@@ -9,8 +9,8 @@ cd "$(dirname "$0")/.."
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# shellcheck source=scripts/lib/checks.sh
-source scripts/lib/checks.sh
+# shellcheck source=tests/support/checks.sh
+source tests/support/checks.sh
 
 # Only the packages the program needs (freeglut brings Xlib along): no
 # GoogleTest, Google Benchmark, libpng or giflib, and a pkg-config that is

@@ -11,10 +11,13 @@
 # ppc64el and riscv64 need g++-powerpc64le-linux-gnu or
 # g++-riscv64-linux-gnu installed first.
 #   scripts/cross-test.sh [ARCH...]   ARCH: aarch64 (the default), armhf, i386, s390x, ppc64el, riscv64
-# JOBS sets the build's and the tests' parallelism (the default: every core).
+# JOBS sets the build's and the tests' parallelism (the default: every core);
+# CROSS_BUILD_DIR where the builds go (the default: build/cross; the ctest
+# tests put them in their own build folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/lib/quietly.sh
+# shellcheck source=scripts/lib/common.sh
+source scripts/lib/common.sh
 
 jobs=${JOBS:-$(nproc)}
 
@@ -69,7 +72,7 @@ cross_test() {
     fi
   done
 
-  local build=build/cross/$arch started=$SECONDS
+  local build=${CROSS_BUILD_DIR:-build/cross}/$arch started=$SECONDS
   echo "== $arch: configure ($build)"
   quietly cmake -S tests/cross -B "$build" -G Ninja --toolchain "$PWD/cmake/$triplet.cmake" \
     -DMORVANE_WARNINGS_AS_ERRORS=ON

@@ -11,8 +11,8 @@
 # dpkg-dev (scripts/install-deps.sh windows installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=scripts/lib/quietly.sh
-source scripts/lib/quietly.sh
+# shellcheck source=scripts/lib/common.sh
+source scripts/lib/common.sh
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/morvane
 apt_dir=$cache/apt

@@ -109,7 +109,7 @@ case $step in
     drawn=$(mktemp -d)
     trap 'rm -rf "$drawn"' EXIT
     "$build/tools/icon/morvane_icon" "$drawn" "$id" >/dev/null
-    diff -r data/icons/hicolor "$drawn" || fail "the committed icons are not what scripts/icon.sh draws"
+    diff -r data/icons/hicolor "$drawn" || fail "the committed icons are not what scripts/pictures.sh icon draws"
     ;;
 
   version-is-the-changelogs)
