@@ -139,7 +139,7 @@ case $step in
     rm -rf "$work/package" "$work/package-again"
     ;;
 
-  stack-move-check-finds-aligned-spills)
+  stack-move-check-finds-aligned-spills | unaligned-move-option-leaves-no-aligned-stack-move)
     # The check itself, on a few instructions assembled here: it must find
     # the aligned spill and the aligned load from the frame and pass the
     # unaligned spill and the aligned moves elsewhere, and the assembler
@@ -155,12 +155,15 @@ vmovaps %xmm6, 0x10(%rsp)
 EOF
     x86_64-w64-mingw32-as -o "$scratch/moves.o" "$scratch/moves.s"
     x86_64-w64-mingw32-as -muse-unaligned-vector-move -o "$scratch/moves-unaligned.o" "$scratch/moves.s"
-    found=$(aligned_stack_moves "$scratch/moves.o")
-    printf '%s\n' "$found"
-    [[ $(wc -l <<<"$found") -eq 2 ]] ||
-      fail "the check finds an aligned ymm spill and an aligned zmm load from the frame, and nothing else"
-    found=$(aligned_stack_moves "$scratch/moves-unaligned.o")
-    [[ -z $found ]] || fail "-muse-unaligned-vector-move leaves an aligned stack move: $found"
+    if [[ $step == stack-move-check-finds-aligned-spills ]]; then
+      found=$(aligned_stack_moves "$scratch/moves.o")
+      printf '%s\n' "$found"
+      [[ $(wc -l <<<"$found") -eq 2 ]] ||
+        fail "the check finds an aligned ymm spill and an aligned zmm load from the frame, and nothing else"
+    else
+      found=$(aligned_stack_moves "$scratch/moves-unaligned.o")
+      [[ -z $found ]] || fail "-muse-unaligned-vector-move leaves an aligned stack move: $found"
+    fi
     ;;
 
   no-aligned-stack-move)
@@ -266,8 +269,12 @@ EOF
     entry=$(registry "$uninstall_key" || true)
     printf '%s\n' "$entry"
     grep -qE 'DisplayName\s+REG_SZ\s+Morvane$' <<<"$entry" || fail "Add/Remove Programs does not list Morvane"
-    grep -q 'UninstallString.*Uninstall.exe' <<<"$entry" || fail "its entry names no uninstaller"
-    grep -q 'DisplayIcon.*morvane.exe' <<<"$entry" || fail "its entry names no icon"
+    ;;
+
+  add-remove-programs-entry-names-the-uninstaller-and-icon)
+    entry=$(registry "$uninstall_key" || true)
+    grep -q 'UninstallString.*Uninstall.exe' <<<"$entry" || fail "the entry names no uninstaller: $entry"
+    grep -q 'DisplayIcon.*morvane.exe' <<<"$entry" || fail "the entry names no icon: $entry"
     ;;
 
   installed-program-opens-its-window)
@@ -298,12 +305,12 @@ EOF
     }
     ;;
 
-  uninstall-leaves-no-registry-key)
-    for key in "$uninstall_key" "$installer_key"; do
-      if registry "$key" >/dev/null; then
-        fail "the uninstall leaves $key"
-      fi
-    done
+  uninstall-leaves-no-add-remove-programs-entry | uninstall-leaves-no-installer-key)
+    key=$uninstall_key
+    [[ $step == uninstall-leaves-no-installer-key ]] && key=$installer_key
+    if registry "$key" >/dev/null; then
+      fail "the uninstall leaves $key"
+    fi
     ;;
 
   *)
