@@ -19,7 +19,7 @@
 # The tests kill the emulated program with SIGKILL when it overstays, since
 # a hung emulated program may ignore SIGTERM. Every mount made is undone on
 # the way out, failed or not. Needs root. The package tested is kept in
-# WORK/arm64/, for installing on a device.
+# WORK/package/, for installing on a device.
 set -euo pipefail
 work=$(realpath -m "$1")
 step=$2
@@ -71,7 +71,7 @@ case $step in
     ;;
   remove)
     # All but the package tested.
-    find "$work" -mindepth 1 -maxdepth 1 ! -name arm64 -exec rm -rf {} + 2>/dev/null || true
+    find "$work" -mindepth 1 -maxdepth 1 ! -name package -exec rm -rf {} + 2>/dev/null || true
     exit 0
     ;;
   run) ;;
@@ -135,8 +135,8 @@ note package_dependencies_are_arm64s "Depends: $depends"
 check package_dependencies_are_arm64s \
   "$([[ $depends == *libglut3.12* && $depends == *libc6* && $depends != *cross* ]] && echo yes || echo no)"
 # Kept for installing on a device.
-mkdir -p "$work/arm64"
-cp "$root$deb" "$work/arm64/"
+mkdir -p "$work/package"
+cp "$root$deb" "$work/package/"
 dpkg-deb -x "$root$deb" "$work/unpacked"
 kind=$(file "$work/unpacked/usr/bin/morvane")
 note package_program_is_arm64_and_stripped "$kind"
