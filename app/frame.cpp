@@ -1,6 +1,11 @@
 // The two callbacks that run the model and show it, once set up by
 // runMorvane: the timer advances it a tick, the display draws v.
+// Emscripten has GLUT only as GL/glut.h; freeglut's Windows build installs no GL/glut.h.
+#ifdef __EMSCRIPTEN__
 #include <GL/glut.h>
+#else
+#include <GL/freeglut.h>
+#endif
 
 #include "app.h"
 #include "global.h"

@@ -1,4 +1,9 @@
+// Emscripten has GLUT only as GL/glut.h; freeglut's Windows build installs no GL/glut.h.
+#ifdef __EMSCRIPTEN__
 #include <GL/glut.h>
+#else
+#include <GL/freeglut.h>
+#endif
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 // name and the median time of a tick's 20 sub-steps per interior cell
 // update, in nanoseconds. The kernels take turns tick by tick, each tick
 // from the same snapshot, with the rows marked for the guarded path as
-// Simulation::step marks them there. scripts/bench-web.sh runs this in
+// Simulation::step marks them there. bench/web_bench.sh runs this in
 // several processes of each kind and turns the medians into ratios.
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // glutSwapBuffers, forwards every call to freeglut, and wraps each timer
 // callback to count ticks and time the work done in them. After a warm-up
 // it counts for a set time, prints one line to stderr and ends the
-// process. scripts/measure-tps.sh starts it under Xvfb.
+// process. bench/measure_tps.sh starts it under Xvfb.
 //   MORVANE_TPS_WARMUP   seconds before counting starts (default 2)
 //   MORVANE_TPS_SECONDS  seconds of counting (default 10)
 #include <dlfcn.h>

@@ -76,11 +76,11 @@ if(WIN32)
   endif()
   # The tests, tools and benchmarks drive the program through X11 or need
   # Linux; under Wine the core's tests and the program are checked by
-  # scripts/test-windows.sh instead.
+  # the Windows checks (tests/windows) instead.
   foreach(part TESTS TOOLS BENCH)
     string(TOLOWER ${part} what)
     if(MORVANE_BUILD_${part})
-      message(STATUS "Not building the ${what} for Windows: scripts/test-windows.sh tests the Windows build")
+      message(STATUS "Not building the ${what} for Windows: the Windows checks (ctest -L windows) test the Windows build")
     endif()
     set(MORVANE_BUILD_${part}_ENABLED OFF)
   endforeach()

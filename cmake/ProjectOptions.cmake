@@ -71,8 +71,8 @@ if(WIN32)
   # for the 32-byte vector spills of the AVX kernel: an aligned move to such
   # a slot faults. Debian's mingw compiler is patched to emit unaligned moves
   # there; other builds of GCC are not, so every source gets the option, and
-  # a configure without it stops. scripts/test-windows.sh checks the exe for
-  # aligned stack moves.
+  # a configure without it stops. The Windows checks (tests/windows) read the
+  # exe for aligned stack moves.
   if(MORVANE_X86 AND NOT MORVANE_UNALIGNED_VECTOR_MOVES)
     message(FATAL_ERROR "The assembler lacks -muse-unaligned-vector-move (GNU binutils 2.38 or later): "
                         "the AVX kernel would fault on Windows' 16-byte stack alignment")

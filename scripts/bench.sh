@@ -34,10 +34,8 @@
 # to HEAD's first parent (main before its latest merge or commit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=scripts/lib/quietly.sh
-source scripts/lib/quietly.sh
-# shellcheck source=scripts/lib/progress.sh
-source scripts/lib/progress.sh
+# shellcheck source=scripts/lib/common.sh
+source scripts/lib/common.sh
 
 against=
 if [[ ${1:-} == --against ]]; then

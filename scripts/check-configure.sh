@@ -9,8 +9,8 @@ cd "$(dirname "$0")/.."
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# shellcheck source=scripts/lib/checks.sh
-source scripts/lib/checks.sh
+# shellcheck source=tests/support/checks.sh
+source tests/support/checks.sh
 # shellcheck source=scripts/lib/platforms.sh
 source scripts/lib/platforms.sh
 

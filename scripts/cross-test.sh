@@ -11,10 +11,13 @@
 # platforms the test command runs (run "test" in the table); for the
 # others install the packages of the row's compiler column first.
 #   scripts/cross-test.sh [NAME...]   NAME: a Linux row of cmake/platforms.txt (arm64, the default)
-# JOBS sets the build's and the tests' parallelism (the default: every core).
+# JOBS sets the build's and the tests' parallelism (the default: every core);
+# CROSS_BUILD_DIR where the builds go (the default: build/cross; the ctest
+# tests put them in their own build folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/lib/quietly.sh
+# shellcheck source=scripts/lib/common.sh
+source scripts/lib/common.sh
 # shellcheck source=scripts/lib/platforms.sh
 source scripts/lib/platforms.sh
 
@@ -65,7 +68,7 @@ cross_test() {
     fi
   done
 
-  local build=build/cross/$arch started=$SECONDS
+  local build=${CROSS_BUILD_DIR:-build/cross}/$arch started=$SECONDS
   echo "== $arch: configure ($build)"
   quietly cmake -S tests/cross -B "$build" -G Ninja --toolchain "$PWD/cmake/toolchains/Linux.cmake" \
     -DMORVANE_PLATFORM="$arch" -DMORVANE_WARNINGS_AS_ERRORS=ON

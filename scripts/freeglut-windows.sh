@@ -12,8 +12,8 @@
 # dpkg-dev (scripts/install-deps.sh windows installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=scripts/lib/quietly.sh
-source scripts/lib/quietly.sh
+# shellcheck source=scripts/lib/common.sh
+source scripts/lib/common.sh
 # shellcheck source=scripts/lib/platforms.sh
 source scripts/lib/platforms.sh
 

@@ -13,7 +13,7 @@
 # package arm64) asks for the cross compiler and the target's libraries
 # instead, through multiarch, as its row of cmake/platforms.txt names them:
 # the architecture must have been added to dpkg first, which this script
-# never does (scripts/test-arm64.sh does it in a Debian root of its own).
+# never does (tests/roots/arm64_check.sh does it in a Debian root of its own).
 # The build machine's own architecture is the native case.
 set -euo pipefail
 # shellcheck source=scripts/lib/platforms.sh
@@ -100,7 +100,7 @@ if [[ -n $arch ]]; then
   fi
   if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
     echo "error: dpkg has no $arch architecture here, so the $arch libraries cannot be installed." >&2
-    echo "Build in a Debian root with it added (scripts/test-arm64.sh makes one), or on a $arch machine." >&2
+    echo "Build in a Debian root with it added (tests/roots/arm64_check.sh makes one), or on a $arch machine." >&2
     exit 1
   fi
   # The build machine's tools, the cross compiler, and the libraries and

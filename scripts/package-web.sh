@@ -13,10 +13,8 @@ set -euo pipefail
 output=${1:+$(realpath -m "$1")}
 cd "$(dirname "$0")/.."
 output=${output:-$PWD/build/package}
-# shellcheck source=scripts/lib/quietly.sh
-source scripts/lib/quietly.sh
-# shellcheck source=scripts/lib/last-commit.sh
-source scripts/lib/last-commit.sh
+# shellcheck source=scripts/lib/common.sh
+source scripts/lib/common.sh
 
 scripts/install-deps.sh web
 

@@ -11,10 +11,8 @@ set -euo pipefail
 output=${1:+$(realpath -m "$1")}
 cd "$(dirname "$0")/.."
 output=${output:-$PWD/build/package}
-# shellcheck source=scripts/lib/quietly.sh
-source scripts/lib/quietly.sh
-# shellcheck source=scripts/lib/last-commit.sh
-source scripts/lib/last-commit.sh
+# shellcheck source=scripts/lib/common.sh
+source scripts/lib/common.sh
 # shellcheck source=scripts/lib/platforms.sh
 source scripts/lib/platforms.sh
 

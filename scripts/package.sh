@@ -7,7 +7,7 @@
 # for 64-bit ARM (Raspberry Pi OS, Debian arm64), cross-built with
 # cmake/toolchains/Linux.cmake against that architecture's libraries
 # installed through multiarch (in a Debian root with the architecture
-# added, as scripts/test-arm64.sh makes one).
+# added, as tests/roots/arm64_check.sh makes one).
 # The program is compiled optimised, with the hardening flags Debian builds
 # its own packages with for the target (dpkg-buildflags), and stripped;
 # dpkg-shlibdeps computes the dependencies from the target's libraries.
@@ -45,10 +45,8 @@ fi
 output=${1:+$(realpath -m "$1")}
 cd "$(dirname "$0")/.."
 output=${output:-$PWD/build/package}
-# shellcheck source=scripts/lib/quietly.sh
-source scripts/lib/quietly.sh
-# shellcheck source=scripts/lib/last-commit.sh
-source scripts/lib/last-commit.sh
+# shellcheck source=scripts/lib/common.sh
+source scripts/lib/common.sh
 
 scripts/install-deps.sh package ${arch:+"$arch"}
 

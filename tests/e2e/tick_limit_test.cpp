@@ -73,7 +73,7 @@ int cellsApart(const Image& image, const Simulation& simulation) {
 
 class TickLimit : public MorvaneOnItsOwnScreen, public testing::WithParamInterface<Case> {
  protected:
-  TickLimit() : MorvaneOnItsOwnScreen(800, 800) {}
+  TickLimit() : MorvaneOnItsOwnScreen(800, 800, nativeLauncher()) {}
 
   void TearDown() override {
     MorvaneOnItsOwnScreen::TearDown();
@@ -85,7 +85,7 @@ class TickLimit : public MorvaneOnItsOwnScreen, public testing::WithParamInterfa
   // waits for the shim to report the last tick's frame.
   void runUntilShown(const Case& c) {
     // The shim is built for the program's architecture: an arm64 program
-    // under qemu takes an arm64 build of it (scripts/test-arm64.sh).
+    // under qemu takes an arm64 build of it (tests/roots/arm64_check.sh).
     ASSERT_NO_FATAL_FAILURE(
         launch({"MORVANE_TICK_LIMIT=" + std::to_string(c.ticks), "MORVANE_TICK_RESTARTS=" + std::to_string(c.restarts),
                 "MORVANE_TICK_REPORT=" + reportPath, "MORVANE_TICK_FIELD=" + fieldPath},

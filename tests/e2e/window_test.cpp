@@ -37,38 +37,7 @@ constexpr double kChangeSeconds = 30.0;
 class MorvaneWindow : public MorvaneOnItsOwnScreen {
  protected:
   // Room for the window at (100, 100) grown to 1200 × 1200.
-  MorvaneWindow() : MorvaneOnItsOwnScreen(1400, 1400) {}
-
-  // Starts morvane and waits for its window and its first frame.
-  void launchAndWaitForTheField(const std::vector<std::string>& arguments = {}) {
-    ASSERT_NO_FATAL_FAILURE(launch({}, arguments));
-    ASSERT_TRUE(waitFor([&] { return (window = findWindowByTitle(display, "Morvane")) != 0 || !morvane->running(); },
-                        kStartSeconds) &&
-                window != 0)
-        << "no window titled Morvane appeared; morvane said:\n"
-        << readFile(stderrPath);
-    // The first frame is drawn once the first display has run.
-    ASSERT_TRUE(
-        waitFor([&] { return frameWith([](const Image& image) { return !boxOf(image, isPatternPixel).empty(); }); },
-                kStartSeconds))
-        << "the field never showed";
-  }
-
-  // Captures frames until one passes or kChangeSeconds have passed; the
-  // last frame captured stays in frame.
-  template <typename Pass>
-  bool frameWith(Pass pass) {
-    std::optional<Image> image = captureWindow(display, window);
-    if (!image) {
-      return false;
-    }
-    frame = std::move(*image);
-    return pass(frame);
-  }
-  template <typename Pass>
-  bool waitForFrame(Pass pass, double seconds = kChangeSeconds) {
-    return waitFor([&] { return frameWith(pass); }, seconds);
-  }
+  MorvaneWindow() : MorvaneOnItsOwnScreen(1400, 1400, nativeLauncher()) {}
 
   void type(const std::string& keysym, bool shifted = false) {
     focusWindow(display, window);
@@ -93,8 +62,6 @@ class MorvaneWindow : public MorvaneOnItsOwnScreen {
       EXPECT_EQ(said.find(report), std::string::npos) << said;
     }
   }
-
-  Image frame;
 };
 
 TEST_F(MorvaneWindow, OpensTitledAtItsPlaceAndSize) {
@@ -764,6 +731,12 @@ TEST_F(MorvaneUnderWindowManager, WindowHasTheMenuEntrysClassAndIcon) {
 // window WM_DELETE_WINDOW) and wmctrl -c.
 enum class Close : std::uint8_t { button, netCloseWindow, wmctrl };
 
+std::string closeName(Close way) {
+  constexpr const char* kNames[] = {"CloseButton", "NetCloseWindow", "Wmctrl"};
+  return kNames[static_cast<int>(way)];
+}
+void PrintTo(Close way, std::ostream* out) { *out << closeName(way); }
+
 class MorvaneClosedThroughTheWindowManager : public MorvaneUnderWindowManager,
                                              public testing::WithParamInterface<Close> {};
 
@@ -800,13 +773,9 @@ TEST_P(MorvaneClosedThroughTheWindowManager, EndsWithStatusZero) {
   expectCleanExit();
 }
 
-std::string closeName(const testing::TestParamInfo<Close>& row) {
-  constexpr const char* kNames[] = {"CloseButton", "NetCloseWindow", "Wmctrl"};
-  return kNames[static_cast<int>(row.param)];
-}
-
 INSTANTIATE_TEST_SUITE_P(Ways, MorvaneClosedThroughTheWindowManager,
-                         testing::Values(Close::button, Close::netCloseWindow, Close::wmctrl), closeName);
+                         testing::Values(Close::button, Close::netCloseWindow, Close::wmctrl),
+                         [](const testing::TestParamInfo<Close>& row) { return closeName(row.param); });
 
 // Fullscreen and maximised, through wmctrl as a user's shortcut would ask:
 // the field fills the larger window, and restored, the window is 600 × 600

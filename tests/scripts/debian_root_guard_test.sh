@@ -21,7 +21,7 @@ set -euo pipefail
 source="$(cd "$(dirname "$0")/../.." && pwd)"
 work=$(mktemp -d)
 trap 'rm -rf --one-file-system "$work"' EXIT
-source "$source/scripts/lib/checks.sh"
+source "$source/tests/support/checks.sh"
 export LOG=$work/log MOUNTS=$work/mounts FIXTURES=$work/fixtures
 export DEBIAN_ROOT_CACHE=$work/cache DEBIAN_ROOT_STATE=$work/state
 outside=$work/outside

@@ -23,7 +23,7 @@ host_mounts() {
 mounts_before=$(host_mounts)
 # A root left mounted by a fault is never deleted through its mounts.
 trap 'rm -rf --one-file-system "$work"' EXIT
-source "$source/scripts/lib/checks.sh"
+source "$source/tests/support/checks.sh"
 
 # A script of the kind that uses the library: makes and mounts a root in
 # $work/NAME, then runs its own lines (BODY, expanded when it runs).

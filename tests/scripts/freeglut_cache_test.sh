@@ -12,7 +12,7 @@ set -euo pipefail
 source="$(cd "$(dirname "$0")/../.." && pwd)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-source "$source/scripts/lib/checks.sh"
+source "$source/tests/support/checks.sh"
 export XDG_CACHE_HOME=$work/cache BUILDS=$work/builds
 
 mkdir "$work/bin"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# scripts/lint-verdict.sh with a stand-in tool of a given version and a
+# tests/lint/lint_verdict.sh with a stand-in tool of a given version and a
 # check that finds something or not: the findings of the versions the
 # check is given by (14 and 19) fail it with the check's own status, those
 # of any other are shown as advice and do not.
@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-source "$root/scripts/lib/checks.sh"
+source "$root/tests/support/checks.sh"
 
 # case TOOL VERSION-LINE FINDS(yes|no) EXPECTED-STATUS
 case_() {
@@ -18,7 +18,7 @@ STUB
   chmod +x "$work/$1"
   local check=(sh -c 'echo "finding" >&2; exit 3') status=0 out=$work/out
   [[ $3 == yes ]] || check=(true)
-  "$root/scripts/lint-verdict.sh" "$work/$1" "${check[@]}" >"$out" 2>&1 || status=$?
+  "$root/tests/lint/lint_verdict.sh" "$work/$1" "${check[@]}" >"$out" 2>&1 || status=$?
   check "${2//$'\n'/ }, finds $3: status $status, expected $4" "$([[ $status -eq $4 ]] && echo yes || echo no)"
   if [[ $3 == yes ]]; then
     check "  ... and the finding is shown" "$(contains "$out" finding)"

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct Level {
   float v;
   int red;
 };
+
+void PrintTo(const Level& level, std::ostream* out) { *out << level.name << ": v " << level.v; }
 
 class RedIntensity : public testing::TestWithParam<Level> {};
 
@@ -70,6 +73,8 @@ struct Run {
   const char* name;
   AnimationSettings settings;
 };
+
+void PrintTo(const Run& run, std::ostream* out) { *out << run.name; }
 
 class WrittenAnimation : public testing::TestWithParam<Run> {
  protected:

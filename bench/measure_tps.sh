@@ -3,13 +3,13 @@
 # morvane, starts it under its own Xvfb with bench/tick_rate_shim preloaded,
 # and prints the shim's line (ticks and frames per second, work per tick).
 # Nothing in the program itself is changed for this.
-#   scripts/measure-tps.sh [seconds] [path/to/morvane]
+#   bench/measure_tps.sh [seconds] [path/to/morvane]
 # The second argument runs another build of the program instead of this
 # tree's (the shim is still built here).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=scripts/lib/quietly.sh
-source scripts/lib/quietly.sh
+# shellcheck source=scripts/lib/common.sh
+source scripts/lib/common.sh
 
 seconds=${1:-10}
 scripts/install-deps.sh test

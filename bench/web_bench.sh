@@ -5,10 +5,10 @@
 # turns, as ratios per cell update: the SIMD128 kernel against the native
 # SSE2 one and the scalar module against the native scalar kernel, with
 # the CPU they ran on. A figure holds for that CPU only.
-#   scripts/bench-web.sh [processes]    (default 5 of each)
+#   bench/web_bench.sh [processes]    (default 5 of each)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/lib/quietly.sh
+cd "$(dirname "$0")/../.."
+source scripts/lib/common.sh
 
 processes=${1:-5}
 scripts/install-deps.sh web

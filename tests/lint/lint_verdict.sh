@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one lint check and gives its verdict by the version of the tool it
-# runs: scripts/lint-verdict.sh TOOL COMMAND...   (TOOL: the clang-format
+# runs: tests/lint/lint_verdict.sh TOOL COMMAND...   (TOOL: the clang-format
 # or clang-tidy that COMMAND uses)
 #
 # The verdict is that of clang-format and clang-tidy 14 (Debian 12) and 19

@@ -5,15 +5,17 @@
 # page in headless Chromium, served on 127.0.0.1 and held to the model.
 # Prints the page's tick rates. Needs what scripts/install-deps.sh web
 # installs, and the npm registry for the browser tests' packages.
-#   scripts/test-web.sh [CTEST-ARGUMENTS...]   e.g. -R web_browser
-# JOBS sets the build's and the tests' parallelism (the default: every core).
+#   tests/web/web_check.sh [CTEST-ARGUMENTS...]   e.g. -R web_browser
+# JOBS sets the build's and the tests' parallelism (the default: every
+# core); WEB_BUILD_DIR where the build goes (the default: build/web; the
+# ctest test web_checks puts it in its own build folder).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/lib/quietly.sh
+cd "$(dirname "$0")/../.."
+source scripts/lib/common.sh
 
 scripts/install-deps.sh web
 jobs=${JOBS:-$(nproc)}
-build=build/web
+build=$(realpath -m "${WEB_BUILD_DIR:-build/web}")
 started=$SECONDS
 
 echo "== web: configure ($build, emscripten $(emcc --version | sed -n '1s/.*) \([0-9.]*\).*/\1/p'))"

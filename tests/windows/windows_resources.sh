@@ -1,7 +1,8 @@
 # shellcheck shell=bash
-# What Windows reads from an exe before it runs it, for the Windows tests;
-# sourced after scripts/lib/checks.sh. Each function checks one exe and
-# reads the version and the copyright it expects from the project.
+# What Windows reads from an exe before it runs it, for the Windows checks
+# (windows_check.sh), from the source's top folder; sourced after
+# tests/support/checks.sh. Each function checks one exe and reads the
+# version and the copyright it expects from the project.
 #   check_version_info EXE DESCRIPTION   VERSIONINFO: product Morvane, the
 #                                        project's version, the description,
 #                                        the copyright line of data/copyright
