@@ -25,16 +25,7 @@ void plainPeerStep(int size, float f, float k, float ru, float rv, const float* 
       vNext[c] = ((((lv * rv) + reaction) - (killPlusFeed * cv)) * kTimeStep) + cv;
     }
   }
-  for (std::ptrdiff_t m = 1; m < n - 1; ++m) {
-    uNext[m * n] = 0.0F;
-    uNext[m * n + n - 1] = 0.0F;
-    vNext[m * n] = 0.0F;
-    vNext[m * n + n - 1] = 0.0F;
-    uNext[m] = 0.0F;
-    uNext[(n - 1) * n + m] = 0.0F;
-    vNext[m] = 0.0F;
-    vNext[(n - 1) * n + m] = 0.0F;
-  }
+  clearPeerRing(n, uNext, vNext);
 }
 
 namespace {

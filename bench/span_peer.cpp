@@ -60,16 +60,7 @@ void spanStep(int size, float f, float k, float ru, float rv, const float* __res
   } else {
     sweep(n, rates, u, v, uNext, vNext, body, end);
   }
-  for (std::ptrdiff_t m = 1; m < n - 1; ++m) {
-    uNext[m * n] = 0.0F;
-    uNext[m * n + n - 1] = 0.0F;
-    vNext[m * n] = 0.0F;
-    vNext[m * n + n - 1] = 0.0F;
-    uNext[m] = 0.0F;
-    uNext[(n - 1) * n + m] = 0.0F;
-    vNext[m] = 0.0F;
-    vNext[(n - 1) * n + m] = 0.0F;
-  }
+  clearPeerRing(n, uNext, vNext);
 }
 
 const bool kRegistered = (registerPeer(PEER_LABEL, spanStep), true);
