@@ -16,6 +16,11 @@ constexpr unsigned int kTickIntervalMs = 16;
 // call it against the recording stand-in for GL and GLUT.
 int runMorvane(int argc, char** argv);
 
+// The GL state the display relies on, set once before the main loop: the
+// clear colour, texturing on, and the one texture of the field, made and
+// bound for the whole run. Returns that texture, for deleting after the loop.
+unsigned int setUpFieldTexture();
+
 // Display callback: shows v as a red texture over the whole window, then
 // the overlay, then swaps buffers.
 void onDisplay();

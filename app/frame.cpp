@@ -10,6 +10,20 @@
 #include "app.h"
 #include "global.h"
 
+unsigned int setUpFieldTexture() {
+  // Blue would show wherever the field quad failed to cover the window.
+  glClearColor(0.0F, 0.0F, 1.0F, 1.0F);
+  glEnable(GL_TEXTURE_2D);
+  // One texture for the whole run, bound here once; onDisplay refills it.
+  GLuint fieldTexture = 0;
+  glGenTextures(1, &fieldTexture);
+  glBindTexture(GL_TEXTURE_2D, fieldTexture);
+  // One level and no mipmaps: a linear minification filter keeps it complete.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  return fieldTexture;
+}
+
 void onTimer(int /*value*/) {
   simulation.advanceTicks(1);
   glutPostRedisplay();

@@ -70,16 +70,8 @@ int runMorvane(int argc, char** argv) {
   glutMotionFunc(onMotion);
   glutKeyboardFunc(onKeyboard);
 
-  // Blue would show wherever the field quad failed to cover the window.
-  glClearColor(0.0F, 0.0F, 1.0F, 1.0F);
-  glEnable(GL_TEXTURE_2D);
-  // One texture for the whole run, bound here once; onDisplay refills it.
-  GLuint fieldTexture = 0;
-  glGenTextures(1, &fieldTexture);
-  glBindTexture(GL_TEXTURE_2D, fieldTexture);
-  // One level and no mipmaps: a linear minification filter keeps it complete.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  // The clear colour and the field's texture, bound for the whole run.
+  GLuint fieldTexture = setUpFieldTexture();
 
   // Closing the window ends the process from inside the loop (GLUT's default).
   glutMainLoop();

@@ -47,14 +47,8 @@ int runMorvane(int argc, char** argv) {
   glutTimerFunc(kTickIntervalMs, onTimer, 0);
   morvaneWebListen();
 
-  // The same GL state as on the desktop (run.cpp).
-  glClearColor(0.0F, 0.0F, 1.0F, 1.0F);
-  glEnable(GL_TEXTURE_2D);
-  GLuint fieldTexture = 0;
-  glGenTextures(1, &fieldTexture);
-  glBindTexture(GL_TEXTURE_2D, fieldTexture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  // The same GL state as on the desktop.
+  GLuint fieldTexture = setUpFieldTexture();
 
   // Returns to the browser, which then runs the callbacks; the page lives
   // on after main.
