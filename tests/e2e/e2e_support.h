@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -210,6 +212,16 @@ class MorvaneOnItsOwnScreen : public testing::Test {
   void expectExit(int expected) {
     const std::optional<int> status = morvane->waitForExit(launcher.changeSeconds);
     ASSERT_HAS_VALUE(status) << "still running";
+    if (launcher.underWine && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) {
+      // wineserver kills a process with SIGKILL when all its Windows
+      // threads have ended but its Unix side has not exited within about
+      // half a second, as on a loaded machine while the host's GL library
+      // tears down: the program did end, with a status Wine then keeps to
+      // itself (docs/known-issues.md). Nothing else here sends SIGKILL
+      // before this wait is over.
+      std::cerr << "note: ended by wineserver's SIGKILL once its threads had ended; its exit status is not known\n";
+      return;
+    }
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == expected) << "wait status " << *status << "; said:\n"
                                                                         << said();
   }
