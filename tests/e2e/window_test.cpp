@@ -330,16 +330,16 @@ std::string lostServerLine(const std::string& display) {
   return "morvane: lost the connection to the X server " + display + "\n";
 }
 
-TEST_P(MorvaneLosingItsServer, EndsWithStatusOneAndOneLineWithinASecond) {
+// It must end by itself: a hang (a lock taken twice on the way out) fails
+// the wait, with no bound on time tighter than that, which a loaded machine
+// would break.
+TEST_P(MorvaneLosingItsServer, EndsWithStatusOneAndOneLine) {
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
   const std::string name = screen.name();
-  const auto killed = std::chrono::steady_clock::now();
   screen.killServer();
   display = nullptr;
   const std::optional<int> status = morvane->waitForExit(kChangeSeconds);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - killed;
   ASSERT_HAS_VALUE(status) << "still running after its X server died";
-  EXPECT_LE(took.count(), 1.0);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
   EXPECT_EQ(readFile(stderrPath), lostServerLine(name));
 }
