@@ -33,6 +33,10 @@ inline std::string environmentValue(const char* name) {
 // The exe under test.
 inline std::string windowsExe() { return environmentValue("MORVANE_WINDOWS_EXE"); }
 
+// A program of the real core whose grids can never be allocated, from the
+// Windows build of the core's tests.
+inline std::string gridsNeverAllocatedExe() { return environmentValue("MORVANE_WINDOWS_GRIDS_NEVER_ALLOCATED_EXE"); }
+
 // A top-level window whose name passes the test, given with its size;
 // 0 when none does. Wine maps each of its windows as a child of the root.
 inline Window findTopLevel(Display* display,
@@ -69,6 +73,12 @@ inline bool isMorvanesBox(const std::string& name, const WindowGeometry& size) {
   return name == "Morvane" && size.width < 600 && size.height < 400;
 }
 
+// The program's own window: titled Morvane, and at least as large as its
+// 600 × 600 client area.
+inline bool isMorvanesWindow(const std::string& name, const WindowGeometry& size) {
+  return name == "Morvane" && size.width >= 600 && size.height >= 600;
+}
+
 class WineWindow : public MorvaneOnItsOwnScreen {
  protected:
   WineWindow() : MorvaneOnItsOwnScreen(1400, 1400, wineLauncher(windowsExe())) {}
@@ -90,8 +100,9 @@ class WineWindow : public MorvaneOnItsOwnScreen {
   // Started as Explorer and the Start Menu start a program: by the shell
   // (ShellExecuteEx, through Wine's start, which waits and hands on the
   // status), with no console or standard error of its own to write to.
-  void launchFromTheShell(const std::vector<std::string>& environment, const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = {"/usr/bin/env", "wine", "start", "/wait", "/unix", windowsExe()};
+  void launchFromTheShell(const std::vector<std::string>& environment, const std::vector<std::string>& arguments,
+                          const std::string& exe = windowsExe()) {
+    std::vector<std::string> command = {"/usr/bin/env", "wine", "start", "/wait", "/unix", exe};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<std::string> variables = wineEnvironment();
     variables.insert(variables.end(), environment.begin(), environment.end());

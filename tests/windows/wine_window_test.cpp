@@ -92,13 +92,25 @@ TEST_F(WineWindow, FreeglutsRefusalIsOneLineOfTheProgramsAndStatusOne) {
   EXPECT_EQ(said(), "morvane: -display parameter must be followed by display name\n");
 }
 
+// The core's own refusal, when the global Simulation cannot have its grids
+// before main, at a console: its one line, and status 1.
+TEST_F(WineWindow, GridsNotAllocatedStopWithOneLineAndStatusOne) {
+  ASSERT_FALSE(gridsNeverAllocatedExe().empty()) << "set MORVANE_WINDOWS_GRIDS_NEVER_ALLOCATED_EXE";
+  launcher = wineLauncher(gridsNeverAllocatedExe());
+  ASSERT_NO_FATAL_FAILURE(launch());
+  ASSERT_NO_FATAL_FAILURE(expectExit(1));
+  EXPECT_EQ(said(), "morvane: cannot allocate the simulation grids\n");
+}
+
 // Started from the Start Menu, where nobody reads standard error, every
 // kind of refusal shows in a message box: freeglut's, the program's own,
-// OpenGL's. Closing the box ends the program with status 1.
+// OpenGL's, the core's. Closing the box ends the program with status 1.
+// No window of the program's stands behind the box.
 struct StartMenuCase {
   std::string label;
   std::vector<std::string> environment;
   std::vector<std::string> arguments;
+  std::string (*exe)() = windowsExe;
 };
 
 void PrintTo(const StartMenuCase& c, std::ostream* out) { *out << c.label; }
@@ -106,13 +118,16 @@ void PrintTo(const StartMenuCase& c, std::ostream* out) { *out << c.label; }
 class WineStartMenu : public WineWindow, public testing::WithParamInterface<StartMenuCase> {};
 
 TEST_P(WineStartMenu, RefusalShowsInABoxAndClosingItEndsWithStatusOne) {
-  ASSERT_NO_FATAL_FAILURE(launchFromTheShell(GetParam().environment, GetParam().arguments));
+  const std::string exe = GetParam().exe();
+  ASSERT_FALSE(exe.empty()) << "the exe's variable is not set; ctest -L windows runs this test";
+  ASSERT_NO_FATAL_FAILURE(launchFromTheShell(GetParam().environment, GetParam().arguments, exe));
   Window box = 0;
   ASSERT_TRUE(waitFor([&] { return (box = findTopLevel(display, isMorvanesBox)) != 0 || !morvane->running(); },
                       launcher.startSeconds) &&
               box != 0)
       << "no message box appeared; the start said:\n"
       << said();
+  EXPECT_EQ(findTopLevel(display, isMorvanesWindow), 0U) << "the program's window stands behind its box";
   requestClose(display, box);
   ASSERT_NO_FATAL_FAILURE(expectExit(1));
   EXPECT_EQ(said(), "");
@@ -122,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Table, WineStartMenu,
                          testing::Values(StartMenuCase{"FreeglutDisplayWithNoValue", {}, {"-display"}},
                                          StartMenuCase{"FreeglutGeometryWithNoValue", {}, {"-geometry"}},
                                          StartMenuCase{"GeometryBeyondWindows", {}, {"-geometry", "40000x100"}},
-                                         StartMenuCase{"OpenGlOlderThanThree", {"MESA_GL_VERSION_OVERRIDE=2.1"}, {}}),
+                                         StartMenuCase{"OpenGlOlderThanThree", {"MESA_GL_VERSION_OVERRIDE=2.1"}, {}},
+                                         StartMenuCase{"GridsNotAllocated", {}, {}, gridsNeverAllocatedExe}),
                          [](const testing::TestParamInfo<StartMenuCase>& row) { return row.param.label; });
 
 // The program's own -geometry rules, the same as on X, with Windows'
