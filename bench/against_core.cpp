@@ -13,6 +13,8 @@
 #include "simulation.h"
 #if __has_include("step_kernels.h")
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "step_kernels.h"
 #endif
@@ -24,9 +26,9 @@ namespace {
 // Revisions whose core runs step with a given kernel (stepWithVariant) can
 // be capped as this one's is; earlier ones cannot.
 template <typename Model>
-concept Cappable = requires(Model& simulation, const StepVariant& variant) {
-  stepWithVariant(simulation, variant);
-};
+using CappedStep = decltype(stepWithVariant(std::declval<Model&>(), std::declval<const StepVariant&>()));
+template <typename Model>
+concept Cappable = std::is_void_v<CappedStep<Model>>;
 
 template <typename Model>
 const void* cappedVariant(const char* widest) {

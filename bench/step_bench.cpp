@@ -162,8 +162,9 @@ void peerSubstep(PeerStep step, Simulation& simulation) {
 
 void peerTick(benchmark::State& state, PeerStep step, const Simulation* from) {
   Simulation simulation;
-  timeTicks(
-      state, [&] { restore(simulation, *from); }, [&] { peerSubstep(step, simulation); });
+  const auto start = [&] { restore(simulation, *from); };
+  const auto substep = [&] { peerSubstep(step, simulation); };
+  timeTicks(state, start, substep);
 }
 
 // The other revision's core, loaded from its module.

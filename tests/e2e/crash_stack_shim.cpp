@@ -25,7 +25,7 @@ void reportStack(int signal) {
   void* frames[64];
   backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
   // Dies of the same signal, as without the shim.
-  struct sigaction standard {};
+  struct sigaction standard = {};
   standard.sa_handler = SIG_DFL;
   sigaction(signal, &standard, nullptr);
   raise(signal);
@@ -36,7 +36,7 @@ void reportStack(int signal) {
 [[gnu::constructor]] void installReport() {
   void* frame = nullptr;
   backtrace(&frame, 1);
-  struct sigaction report {};
+  struct sigaction report = {};
   report.sa_handler = reportStack;
   sigemptyset(&report.sa_mask);
   for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {

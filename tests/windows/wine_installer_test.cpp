@@ -94,7 +94,7 @@ class WineInstaller : public WineWindow {
 };
 
 bool isAFile(const std::string& path) {
-  struct stat status {};
+  struct stat status = {};
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
@@ -111,7 +111,8 @@ TEST_F(WineInstaller, EnterAtEachStepEndsWithMorvaneStartedByTheFinishPage) {
   int steps = 0;
   ASSERT_TRUE(waitFor(
       [&] {
-        if ((window = findTopLevel(display, isMorvanesWindow)) != 0) {
+        window = findTopLevel(display, isMorvanesWindow);
+        if (window != 0) {
           return true;
         }
         const Window step = findTopLevel(display, [](const std::string& name, const WindowGeometry& /*size*/) {
