@@ -59,7 +59,7 @@ endif()
 find_package(OpenGL QUIET)
 find_package(GLUT QUIET)
 if(WIN32)
-  # freeglut built from its own sources (scripts/freeglut-windows.sh, or
+  # freeglut built from its own sources (freeglut_windows in scripts/lib/common.sh, or
   # MSYS2's package) installs a CMake package FreeGLUT and no library that
   # CMake's GLUT module would find.
   if(NOT GLUT_FOUND)
@@ -71,7 +71,8 @@ if(WIN32)
     endif()
   endif()
   if(NOT OpenGL_FOUND OR NOT TARGET GLUT::GLUT)
-    message(FATAL_ERROR "The simulator needs freeglut and OpenGL: build freeglut with scripts/freeglut-windows.sh "
+    message(FATAL_ERROR "The simulator needs freeglut and OpenGL: build freeglut with "
+                        "bash -c 'source scripts/lib/common.sh && freeglut_windows' "
                         "and pass its prefix in CMAKE_PREFIX_PATH")
   endif()
   # The tests, tools and benchmarks drive the program through X11 or need

@@ -1,6 +1,6 @@
 # Reads the platform table, cmake/platforms.txt (its top says what each
 # column means). Included by the toolchain files in cmake/toolchains/ and by
-# the builds whose tests depend on the target; scripts/lib/platforms.sh
+# the builds whose tests depend on the target; scripts/lib/common.sh
 # reads the same table for the scripts.
 #
 #   morvane_platform(<name> <prefix>)

@@ -6,7 +6,7 @@ include_guard(GLOBAL)
 
 # The target's instruction set family, in MORVANE_X86: 64 or 32 on x86,
 # empty elsewhere; the one place that decides it, for the core's kernels,
-# the tests and the benchmarks (and scripts/cross-test.sh, from the cache).
+# the tests and the benchmarks (and tests/cross/cross_check.sh, from the cache).
 # It comes from the toolchain file's CMAKE_SYSTEM_PROCESSOR (the build
 # machine's when not cross-compiling), checked against what the compiler
 # really targets: a toolchain file that leaves CMAKE_SYSTEM_PROCESSOR

@@ -16,8 +16,8 @@
 # never does (tests/roots/arm64_check.sh does it in a Debian root of its own).
 # The build machine's own architecture is the native case.
 set -euo pipefail
-# shellcheck source=scripts/lib/platforms.sh
-source "$(dirname "$0")/lib/platforms.sh"
+# shellcheck source=scripts/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 
 # The packages of a row of the platform table: its compilers and the
 # emulator that runs its programs here.
@@ -32,9 +32,9 @@ run_packages=(cmake ninja-build g++ freeglut3-dev libgl-dev libgl1-mesa-dri)
 # animation; jq reads the benchmark's JSON. The GoogleTest sources, with
 # the compilers and emulators of every other platform the test command
 # runs (run "test" in cmake/platforms.txt), build and run the core's tests
-# for them (scripts/cross-test.sh). mmdebstrap makes the Debian roots that
+# for them (tests/cross/cross_check.sh). mmdebstrap makes the Debian roots that
 # the tests run in for other releases and architectures
-# (scripts/lib/debian-root.sh).
+# (tests/roots/debian_root.sh).
 test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev jq xvfb libx11-dev libxtst-dev
   libpng-dev libcairo2-dev fonts-dejavu-core libgif-dev clang-format clang-tidy googletest mmdebstrap)
 for name in $(platform_names run test); do

@@ -16,7 +16,8 @@ set(CMAKE_C_COMPILER ${morvane_target_triplet}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${morvane_target_triplet}-g++-posix)
 set(CMAKE_RC_COMPILER ${morvane_target_triplet}-windres)
 
-# freeglut built for Windows (scripts/freeglut-windows.sh) is found through
+# freeglut built for Windows (freeglut_windows in
+# scripts/lib/common.sh) is found through
 # CMAKE_PREFIX_PATH, which the find root below holds too.
 set(CMAKE_FIND_ROOT_PATH /usr/${morvane_target_triplet} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

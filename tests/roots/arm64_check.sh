@@ -4,7 +4,7 @@
 # last commit (tests/roots/CMakeLists.txt makes each step and each check a
 # ctest test of its own):
 #   arm64_check.sh WORK root-setup
-#       makes the root (kept in the cache; scripts/lib/debian-root.sh)
+#       makes the root (kept in the cache; tests/roots/debian_root.sh)
 #   arm64_check.sh WORK run E2E_TEST TICK_LIMIT_TEST CHECK...
 #       in a root restored from it: scripts/package.sh arm64 cross-builds
 #       morvane_<version>_arm64.deb, lintian checks it and apt installs it;
@@ -25,8 +25,8 @@ work=$(realpath -m "$1")
 step=$2
 shift 2
 cd "$(dirname "$0")/../.."
-# shellcheck source=scripts/lib/platforms.sh
-source scripts/lib/platforms.sh
+# shellcheck source=scripts/lib/common.sh
+source scripts/lib/common.sh
 triplet=$(platform arm64 triplet)
 
 # What the root holds: the build machine's tools and the cross compiler,
@@ -58,8 +58,8 @@ needs_root() {
 case $step in
   root-setup)
     needs_root
-    # shellcheck source=scripts/lib/debian-root.sh
-    source scripts/lib/debian-root.sh
+    # shellcheck source=tests/roots/debian_root.sh
+    source tests/roots/debian_root.sh
     # The tarball alone: a root belongs to the process that made it, so
     # the run restores its own from this.
     debian_root_cache "$suite" "$arches" "$package_list" >/dev/null
@@ -117,8 +117,8 @@ note() {
 
 # This machine's architectures, which must stay as they are.
 host_arches=$(dpkg --print-architecture && dpkg --print-foreign-architectures)
-# shellcheck source=scripts/lib/debian-root.sh
-source scripts/lib/debian-root.sh
+# shellcheck source=tests/roots/debian_root.sh
+source tests/roots/debian_root.sh
 root=$(mktemp -d)
 echo "== arm64: a Debian 12 root with arm64 added ($root)"
 debian_root_create "$root" "$suite" "$arches" "$package_list"

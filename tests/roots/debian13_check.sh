@@ -3,7 +3,7 @@
 # ("trixie"), in a fresh Debian 13 root (tests/roots/CMakeLists.txt makes
 # each step a ctest test of its own):
 #   debian13_check.sh root-setup
-#       makes the root with git (kept in the cache; scripts/lib/debian-root.sh)
+#       makes the root with git (kept in the cache; tests/roots/debian_root.sh)
 #   debian13_check.sh root-library
 #       the root library's own tests on that root (tests/scripts/debian_root_test.sh)
 #   debian13_check.sh test-command
@@ -24,8 +24,8 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "error: making the Debian root and running programs in it (chroot, mount) needs root" >&2
   exit 1
 fi
-# shellcheck source=scripts/lib/debian-root.sh
-source scripts/lib/debian-root.sh
+# shellcheck source=tests/roots/debian_root.sh
+source tests/roots/debian_root.sh
 
 case $step in
   root-setup)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# scripts/lib/debian-root.sh with stand-ins for mount, umount, findmnt,
+# tests/roots/debian_root.sh with stand-ins for mount, umount, findmnt,
 # kill, chroot, id and mmdebstrap, which record what they are asked (the
 # stand-in mount keeps a list of what is "mounted", findmnt reads it, and
 # mmdebstrap packs a small fixture tree chosen by its --include): roots of
@@ -62,7 +62,7 @@ STUBS
 # A script using the library with the stand-ins: BODY, run with bash,
 # where $0 is the work folder.
 library_run() {
-  bash -c 'set -euo pipefail; source "$1/scripts/lib/debian-root.sh"; source "$2"; eval "$3"' \
+  bash -c 'set -euo pipefail; source "$1/tests/roots/debian_root.sh"; source "$2"; eval "$3"' \
     "$work" "$source" "$work/stubs.sh" "$1"
 }
 

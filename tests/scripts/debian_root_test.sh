@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# scripts/lib/debian-root.sh on a real Debian 13 root (restored from the
+# tests/roots/debian_root.sh on a real Debian 13 root (restored from the
 # cache when it is there): a command runs inside with a clean environment
 # and its status comes back; the clone leaves uncommitted changes out; and
 # a script that fails inside, or is interrupted with Ctrl+C while a process
@@ -31,7 +31,7 @@ user_script() {
   local name=$1 body=$2
   cat >"$work/$name.sh" <<SCRIPT
 set -euo pipefail
-source "$source/scripts/lib/debian-root.sh"
+source "$source/tests/roots/debian_root.sh"
 work=$work
 root=$work/$name
 debian_root_create "\$root" "$suite" "" "$packages"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# scripts/freeglut-windows.sh with stand-ins for apt-get, apt-cache, the
+# freeglut_windows (scripts/lib/common.sh) with stand-ins for apt-get, apt-cache, the
 # mingw-w64 compiler and cmake (whose install writes a small library and a
 # header): the first run builds, the next takes the cached build, and a
 # cached build that is not as it was built (its library emptied, a file
@@ -51,9 +51,9 @@ esac
 STUB
 chmod +x "$work/bin/"*
 
-# Runs the script; prints the prefix it gives.
+# Runs the function as the scripts call it; prints the prefix it gives.
 run() {
-  PATH=$work/bin:$PATH "$source/scripts/freeglut-windows.sh" 2>>"$work/said"
+  PATH=$work/bin:$PATH bash -c 'source "$1/scripts/lib/common.sh" && freeglut_windows' bash "$source" 2>>"$work/said"
 }
 builds() { wc -l <"$BUILDS" 2>/dev/null || echo 0; }
 

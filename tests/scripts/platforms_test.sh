@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The two readers of the platform table, scripts/lib/platforms.sh and
+# The two readers of the platform table, scripts/lib/common.sh and
 # cmake/Platforms.cmake, on the real table and on small ones written here:
 # they give the same fields for every row (a "-" as nothing, a list with
 # its items), pick the same rows, and both refuse a row with a field too
@@ -8,8 +8,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# shellcheck source=scripts/lib/platforms.sh
-source "$root/scripts/lib/platforms.sh"
+# shellcheck source=scripts/lib/common.sh
+source "$root/scripts/lib/common.sh"
 
 failures=0
 fail() {
@@ -42,7 +42,7 @@ CMAKE
   cmake -P "$work/read.cmake" 2>&1
 }
 
-# bash_reads TABLE NAME...: the same through scripts/lib/platforms.sh.
+# bash_reads TABLE NAME...: the same through scripts/lib/common.sh.
 bash_reads() {
   local table=$1 name column columns
   shift

@@ -16,8 +16,8 @@ shift 2
 cd "$(dirname "$0")/../.."
 # shellcheck source=tests/support/checks.sh
 source tests/support/checks.sh
-# shellcheck source=scripts/lib/platforms.sh
-source scripts/lib/platforms.sh
+# shellcheck source=scripts/lib/common.sh
+source scripts/lib/common.sh
 # shellcheck source=tests/windows/windows_resources.sh
 source tests/windows/windows_resources.sh
 
@@ -112,7 +112,7 @@ case $step in
     # The exe and the core's tests, with GoogleTest from Debian's sources;
     # the core's tests are listed when they run, not at build time under Wine.
     scripts/install-deps.sh windows
-    freeglut=$(scripts/freeglut-windows.sh | tail -n 1)
+    freeglut=$(freeglut_windows | tail -n 1)
     echo "== windows: build ($build/windows)"
     cmake -S . -B "$build/windows" -G Ninja --toolchain "$toolchain" -DCMAKE_PREFIX_PATH="$freeglut" \
       -DMORVANE_WARNINGS_AS_ERRORS=ON >/dev/null

@@ -5,14 +5,14 @@
 # loudly when its package is missing, and each part can be left out alone.
 # A missing package is simulated with CMAKE_DISABLE_FIND_PACKAGE_<name>.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=tests/support/checks.sh
 source tests/support/checks.sh
-# shellcheck source=scripts/lib/platforms.sh
-source scripts/lib/platforms.sh
+# shellcheck source=scripts/lib/common.sh
+source scripts/lib/common.sh
 
 # Only the packages the program needs (freeglut brings Xlib along): no
 # GoogleTest, Google Benchmark, libpng or giflib, and a pkg-config that is

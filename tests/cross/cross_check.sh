@@ -10,16 +10,14 @@
 # GoogleTest sources: scripts/install-deps.sh test installs them for the
 # platforms the test command runs (run "test" in the table); for the
 # others install the packages of the row's compiler column first.
-#   scripts/cross-test.sh [NAME...]   NAME: a Linux row of cmake/platforms.txt (arm64, the default)
+#   tests/cross/cross_check.sh [NAME...]   NAME: a Linux row of cmake/platforms.txt (arm64, the default)
 # JOBS sets the build's and the tests' parallelism (the default: every core);
 # CROSS_BUILD_DIR where the builds go (the default: build/cross; the ctest
 # tests put them in their own build folder).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 # shellcheck source=scripts/lib/common.sh
 source scripts/lib/common.sh
-# shellcheck source=scripts/lib/platforms.sh
-source scripts/lib/platforms.sh
 
 jobs=${JOBS:-$(nproc)}
 
