@@ -16,28 +16,10 @@ namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-struct Rates {
-  float f;
-  float ru;
-  float rv;
-  float killPlusFeed;
-};
-
-inline void cellAt(std::ptrdiff_t n, const Rates& rates, const float* u, const float* v, float* uNext, float* vNext,
-                   std::ptrdiff_t c) {
-  const float cu = u[c];
-  const float cv = v[c];
-  const float lu = ((u[c - n] - 2.0F * cu) + u[c + n]) + ((u[c - 1] - 2.0F * cu) + u[c + 1]);
-  const float lv = ((v[c - n] - 2.0F * cv) + v[c + n]) + ((v[c - 1] - 2.0F * cv) + v[c + 1]);
-  const float reaction = (cv * cu) * cv;
-  uNext[c] = ((((lu * rates.ru) - reaction) + ((1.0F - cu) * rates.f)) * kTimeStep) + cu;
-  vNext[c] = ((((lv * rates.rv) + reaction) - (rates.killPlusFeed * cv)) * kTimeStep) + cv;
-}
-
 void highwayStep(int size, float f, float k, float ru, float rv, const float* __restrict u, const float* __restrict v,
                  float* __restrict uNext, float* __restrict vNext) {
   const std::ptrdiff_t n = size;
-  const Rates rates{f, ru, rv, k + f};
+  const PeerRates rates{f, ru, rv, k + f};
   const hn::ScalableTag<float> d;
   const auto lanes = static_cast<std::ptrdiff_t>(hn::Lanes(d));
   const auto two = hn::Set(d, 2.0F);
@@ -54,7 +36,7 @@ void highwayStep(int size, float f, float k, float ru, float rv, const float* __
   };
   std::ptrdiff_t c = first;
   for (; c < end && !aligned(uNext + c); ++c) {
-    cellAt(n, rates, u, v, uNext, vNext, c);
+    peerCell(n, rates, u, v, uNext, vNext, c);
   }
   const bool allAligned = aligned(u + c) && aligned(v + c) && aligned(vNext + c);
   for (; allAligned && c + lanes <= end; c += lanes) {
@@ -74,7 +56,7 @@ void highwayStep(int size, float f, float k, float ru, float rv, const float* __
               d, vNext + c);
   }
   for (; c < end; ++c) {
-    cellAt(n, rates, u, v, uNext, vNext, c);
+    peerCell(n, rates, u, v, uNext, vNext, c);
   }
   clearPeerRing(n, uNext, vNext);
 }

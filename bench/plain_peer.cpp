@@ -12,17 +12,10 @@
 void plainPeerStep(int size, float f, float k, float ru, float rv, const float* __restrict u, const float* __restrict v,
                    float* __restrict uNext, float* __restrict vNext) {
   const std::ptrdiff_t n = size;
-  const float killPlusFeed = k + f;
+  const PeerRates rates{f, ru, rv, k + f};
   for (std::ptrdiff_t i = 1; i < n - 1; ++i) {
     for (std::ptrdiff_t j = 1; j < n - 1; ++j) {
-      const std::ptrdiff_t c = i * n + j;
-      const float cu = u[c];
-      const float cv = v[c];
-      const float lu = ((u[c - n] - 2.0F * cu) + u[c + n]) + ((u[c - 1] - 2.0F * cu) + u[c + 1]);
-      const float lv = ((v[c - n] - 2.0F * cv) + v[c + n]) + ((v[c - 1] - 2.0F * cv) + v[c + 1]);
-      const float reaction = (cv * cu) * cv;
-      uNext[c] = ((((lu * ru) - reaction) + ((1.0F - cu) * f)) * kTimeStep) + cu;
-      vNext[c] = ((((lv * rv) + reaction) - (killPlusFeed * cv)) * kTimeStep) + cv;
+      peerCell(n, rates, u, v, uNext, vNext, i * n + j);
     }
   }
   clearPeerRing(n, uNext, vNext);

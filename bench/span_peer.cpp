@@ -14,32 +14,19 @@
 
 namespace {
 
-struct Rates {
-  float f;
-  float ru;
-  float rv;
-  float killPlusFeed;
-};
-
 // Cells first up to, not including, end.
-inline void sweep(std::ptrdiff_t n, const Rates& rates, const float* __restrict u, const float* __restrict v,
+inline void sweep(std::ptrdiff_t n, const PeerRates& rates, const float* __restrict u, const float* __restrict v,
                   float* __restrict uNext, float* __restrict vNext, std::ptrdiff_t first, std::ptrdiff_t end) {
 #pragma omp simd
   for (std::ptrdiff_t c = first; c < end; ++c) {
-    const float cu = u[c];
-    const float cv = v[c];
-    const float lu = ((u[c - n] - 2.0F * cu) + u[c + n]) + ((u[c - 1] - 2.0F * cu) + u[c + 1]);
-    const float lv = ((v[c - n] - 2.0F * cv) + v[c + n]) + ((v[c - 1] - 2.0F * cv) + v[c + 1]);
-    const float reaction = (cv * cu) * cv;
-    uNext[c] = ((((lu * rates.ru) - reaction) + ((1.0F - cu) * rates.f)) * kTimeStep) + cu;
-    vNext[c] = ((((lv * rates.rv) + reaction) - (rates.killPlusFeed * cv)) * kTimeStep) + cv;
+    peerCell(n, rates, u, v, uNext, vNext, c);
   }
 }
 
 void spanStep(int size, float f, float k, float ru, float rv, const float* __restrict u, const float* __restrict v,
               float* __restrict uNext, float* __restrict vNext) {
   const std::ptrdiff_t n = size;
-  const Rates rates{f, ru, rv, k + f};
+  const PeerRates rates{f, ru, rv, k + f};
   const std::ptrdiff_t first = n + 1;
   const std::ptrdiff_t end = (n - 1) * n - 1;
   constexpr std::uintptr_t kLine = 64;
