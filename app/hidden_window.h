@@ -2,7 +2,7 @@
 // context's shows its message box on Windows.
 #pragma once
 
-// Hides the program's window (the current GL context's). freeglut shows the window as
+// Hides the window of the current GL context. freeglut shows the window as
 // soon as it creates it and destroys it only at exit, and its own
 // glutHideWindow acts only from its main loop, which a refusal never
 // reaches: without this the box would stand over an empty black window.
