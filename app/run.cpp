@@ -7,9 +7,7 @@
 #include "glut_messages.h"
 #include "simulation.h"
 #include "window_geometry.h"
-#ifdef _WIN32
-#include "hidden_window.h"
-#else
+#ifndef _WIN32
 #include "x11_window.h"
 #endif
 
@@ -17,15 +15,6 @@ namespace {
 
 constexpr const char* kWhatHelpsOpenGl =
     "install or update the driver of the computer's graphics card, then start Morvane again";
-
-// On Windows, where a refusal shows in a message box, the box stands over
-// no window of the program's; on X the line goes to standard error, and the
-// window goes with the process.
-void clearTheWayForTheRefusal() {
-#ifdef _WIN32
-  hideTheWindowOfTheContext();
-#endif
-}
 
 // The texture needs an internal format of GL_RED, which fixed-function
 // contexts accept from OpenGL 3.0 on. An older context would show a blank
@@ -35,14 +24,12 @@ void clearTheWayForTheRefusal() {
 void requireRedTextures() {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (version == nullptr || *version == '\0') {
-    clearTheWayForTheRefusal();
     stopWith(
         "morvane: needs OpenGL 3.0 or later, but this computer's graphics driver does not say which OpenGL it "
         "offers; %s",
         kWhatHelpsOpenGl);
   }
   if (std::strtol(version, nullptr, 10) < 3) {
-    clearTheWayForTheRefusal();
     stopWith("morvane: needs OpenGL 3.0 or later, but this computer's graphics driver offers only OpenGL %s; %s",
              version, kWhatHelpsOpenGl);
   }

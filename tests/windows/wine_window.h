@@ -73,12 +73,6 @@ inline bool isMorvanesBox(const std::string& name, const WindowGeometry& size) {
   return name == "Morvane" && size.width < 600 && size.height < 400;
 }
 
-// The program's own window: titled Morvane, and at least as large as its
-// 600 × 600 client area.
-inline bool isMorvanesWindow(const std::string& name, const WindowGeometry& size) {
-  return name == "Morvane" && size.width >= 600 && size.height >= 600;
-}
-
 class WineWindow : public MorvaneOnItsOwnScreen {
  protected:
   WineWindow() : MorvaneOnItsOwnScreen(1400, 1400, wineLauncher(windowsExe())) {}

@@ -105,7 +105,6 @@ TEST_F(WineWindow, GridsNotAllocatedStopWithOneLineAndStatusOne) {
 // Started from the Start Menu, where nobody reads standard error, every
 // kind of refusal shows in a message box: freeglut's, the program's own,
 // OpenGL's, the core's. Closing the box ends the program with status 1.
-// No window of the program's stands behind the box.
 struct StartMenuCase {
   std::string label;
   std::vector<std::string> environment;
@@ -127,7 +126,6 @@ TEST_P(WineStartMenu, RefusalShowsInABoxAndClosingItEndsWithStatusOne) {
               box != 0)
       << "no message box appeared; the start said:\n"
       << said();
-  EXPECT_EQ(findTopLevel(display, isMorvanesWindow), 0U) << "the program's window stands behind its box";
   requestClose(display, box);
   ASSERT_NO_FATAL_FAILURE(expectExit(1));
   EXPECT_EQ(said(), "");
