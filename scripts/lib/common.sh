@@ -188,7 +188,9 @@ platforms_check
 #   freeglut_windows
 # The source comes through an apt configuration of the script's own (its
 # own source list, package lists and cache), so the system's apt set-up is
-# left alone. The result is kept in ${XDG_CACHE_HOME:-$HOME/.cache}/morvane,
+# left alone. The result is kept in ${XDG_CACHE_HOME:-$HOME/.cache}/morvane
+# (MORVANE_CACHE, when set: the tests give the user's own, since they run
+# with a HOME of their own),
 # keyed by the freeglut version and the compiler's, with the SHA-256 of each
 # of its files recorded when it was built, and built again when either
 # version changes or the files are not those recorded. Needs the mingw-w64 compiler, CMake, Ninja and
@@ -201,7 +203,7 @@ freeglut_windows() (
   local scratch source_dir suite version prefix apt_options
   cd "$_common_top"
 
-  cache=${XDG_CACHE_HOME:-$HOME/.cache}/morvane
+  cache=${MORVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morvane}
   apt_dir=$cache/apt
 
   # deb-src lines for the release this machine runs, from the same archive;

@@ -13,6 +13,7 @@ source="$(cd "$(dirname "$0")/../.." && pwd)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$source/tests/support/checks.sh"
+unset MORVANE_CACHE
 export XDG_CACHE_HOME=$work/cache BUILDS=$work/builds
 
 mkdir "$work/bin"
