@@ -63,10 +63,11 @@ done
 # of cmake/platforms.txt (Debian's emscripten, and node, which runs its
 # optimiser and the tests), the GoogleTest sources, Chromium for the
 # browser tests, with a font for the overlay's text, and npm to install
-# their packages; zip packs the site.
+# their packages; zip packs the site; clang-tidy checks the sources only the
+# browser's build compiles.
 # npm comes with some builds of nodejs (NodeSource's) and conflicts with
 # Debian's npm there, so it is asked for only where no npm is installed.
-web_packages=(cmake ninja-build googletest chromium fonts-dejavu-core zip)
+web_packages=(cmake ninja-build googletest chromium fonts-dejavu-core zip clang-tidy)
 for name in $(platform_names system Emscripten); do
   mapfile -t -O "${#web_packages[@]}" web_packages < <(platform_tools "$name")
 done
