@@ -84,21 +84,23 @@ inline typename Lanes::Reg guardedReaction(typename Lanes::Reg cu, typename Lane
 // finishGroup every operation is one single-precision rounding in exactly
 // the order and grouping of the model; the build forbids fusing a multiply
 // and an add, which would round once where the model rounds twice.
-// twoC is 2 * c, however it was formed.
-template <typename Lanes>
+// twoC is 2 * c, however it was formed; Guarded tells the guarded path.
+template <typename Lanes, bool Guarded>
 inline typename Lanes::Reg laplacian(const float* centre, std::ptrdiff_t row, typename Lanes::Reg c,
                                      typename Lanes::Reg twoC) {
   using Reg = typename Lanes::Reg;
-  if constexpr (Lanes::kWidth == 16) {
-    // A 16-lane load one cell off a group's start always crosses a cache
-    // line, and such split loads, not the adds, held the 16-lane kernel
-    // back; the neighbours along the row are shifted in from the groups
-    // before and after instead, whose loads are aligned wherever the
-    // group's own is. Every load stays inside the block: a group starts
-    // in row 1 or later and ends in row size - 2 or earlier, and a row
-    // holds at least 16 cells here. A lane type may shift them in by
-    // instructions of its own (Avx512Lanes: valignd, which needs no
-    // index register).
+  // A 16-lane load one cell off a group's start always crosses a cache
+  // line, and on the plain path such split loads, not the adds, held the
+  // 16-lane kernel back; there the neighbours along the row are shifted in
+  // from the groups before and after instead, whose loads are aligned
+  // wherever the group's own is. Every load stays inside the block: a
+  // group starts in row 1 or later and ends in row size - 2 or earlier,
+  // and a row holds at least 16 cells here. A lane type may shift them in
+  // by instructions of its own (Avx512Lanes: valignd, which needs no index
+  // register). The guarded path loads them one cell off as the narrower
+  // widths do: its own vector instructions compete with the shifts for the
+  // same pipes, and there the loads measured faster.
+  if constexpr (Lanes::kWidth == 16 && !Guarded) {
     const Reg before = Lanes::load(centre - 16);
     const Reg after = Lanes::load(centre + 16);
     Reg west;
@@ -153,19 +155,19 @@ inline PreparedGroup<Lanes> prepareGroup(const StepBlocks& blocks, std::ptrdiff_
   group.cv = Lanes::load(blocks.v + cell);
   if constexpr (Guarded && TellsTinyV<Lanes>) {
     // v + v is 2 * v to the bit, and an add of subnormals is not slow.
-    group.lv = laplacian<Lanes>(blocks.v + cell, blocks.size, group.cv, group.cv + group.cv);
+    group.lv = laplacian<Lanes, Guarded>(blocks.v + cell, blocks.size, group.cv, group.cv + group.cv);
     group.exactV = Lanes::tinyV(group.cv, group.lv);
     const typename Lanes::Reg product = group.exactV ? Lanes::exactProduct(group.cv, group.cu) : group.cv * group.cu;
     group.reaction = Lanes::maskedReaction(product, group.cv);
-    group.lu = laplacian<Lanes>(blocks.u + cell, blocks.size, group.cu, rates.two * group.cu);
+    group.lu = laplacian<Lanes, Guarded>(blocks.u + cell, blocks.size, group.cu, rates.two * group.cu);
     return group;
   }
   if constexpr (Guarded) {
     // First: its chain is the longest, and may wait on a slow product.
     group.reaction = guardedReaction<Lanes>(group.cu, group.cv);
   }
-  group.lu = laplacian<Lanes>(blocks.u + cell, blocks.size, group.cu, rates.two * group.cu);
-  group.lv = laplacian<Lanes>(blocks.v + cell, blocks.size, group.cv, rates.two * group.cv);
+  group.lu = laplacian<Lanes, Guarded>(blocks.u + cell, blocks.size, group.cu, rates.two * group.cu);
+  group.lv = laplacian<Lanes, Guarded>(blocks.v + cell, blocks.size, group.cv, rates.two * group.cv);
   return group;
 }
 
