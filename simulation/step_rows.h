@@ -79,38 +79,51 @@ inline typename Lanes::Reg guardedReaction(typename Lanes::Reg cu, typename Lane
   return reaction;
 }
 
+// The Laplacian of a species at 16 consecutive cells, given the species'
+// values from centre on, their centre values c and the centre values of the
+// groups before and after, from which the neighbours along the row are
+// shifted in (see laplacian). Every operation is one single-precision
+// rounding in the order and grouping of the model, as in laplacian.
+template <typename Lanes>
+inline typename Lanes::Reg laplacianAlongGroups(const float* centre, std::ptrdiff_t row, typename Lanes::Reg before,
+                                                typename Lanes::Reg c, typename Lanes::Reg after,
+                                                typename Lanes::Reg twoC) {
+  using Reg = typename Lanes::Reg;
+  // A lane type may shift them in by instructions of its own (Avx512Lanes:
+  // valignd, which needs no index register).
+  Reg west;
+  Reg east;
+  if constexpr (requires { Lanes::shiftedWest(before, c); }) {
+    west = Lanes::shiftedWest(before, c);
+    east = Lanes::shiftedEast(c, after);
+  } else {
+    west = __builtin_shufflevector(before, c, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30);
+    east = __builtin_shufflevector(c, after, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+  }
+  return ((Lanes::load(centre - row) - twoC) + Lanes::load(centre + row)) + ((west - twoC) + east);
+}
+
 // The Laplacian of a species at Lanes::kWidth consecutive cells, given the
 // species' values from centre on and their centre values c. Here and in
 // finishGroup every operation is one single-precision rounding in exactly
 // the order and grouping of the model; the build forbids fusing a multiply
 // and an add, which would round once where the model rounds twice.
-// twoC is 2 * c, however it was formed.
-template <typename Lanes>
+// twoC is 2 * c, however it was formed; Guarded tells the guarded path.
+template <typename Lanes, bool Guarded>
 inline typename Lanes::Reg laplacian(const float* centre, std::ptrdiff_t row, typename Lanes::Reg c,
                                      typename Lanes::Reg twoC) {
-  using Reg = typename Lanes::Reg;
-  if constexpr (Lanes::kWidth == 16) {
-    // A 16-lane load one cell off a group's start always crosses a cache
-    // line, and such split loads, not the adds, held the 16-lane kernel
-    // back; the neighbours along the row are shifted in from the groups
-    // before and after instead, whose loads are aligned wherever the
-    // group's own is. Every load stays inside the block: a group starts
-    // in row 1 or later and ends in row size - 2 or earlier, and a row
-    // holds at least 16 cells here. A lane type may shift them in by
-    // instructions of its own (Avx512Lanes: valignd, which needs no
-    // index register).
-    const Reg before = Lanes::load(centre - 16);
-    const Reg after = Lanes::load(centre + 16);
-    Reg west;
-    Reg east;
-    if constexpr (requires { Lanes::shiftedWest(before, c); }) {
-      west = Lanes::shiftedWest(before, c);
-      east = Lanes::shiftedEast(c, after);
-    } else {
-      west = __builtin_shufflevector(before, c, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30);
-      east = __builtin_shufflevector(c, after, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
-    }
-    return ((Lanes::load(centre - row) - twoC) + Lanes::load(centre + row)) + ((west - twoC) + east);
+  // A 16-lane load one cell off a group's start always crosses a cache
+  // line, and on the plain path such split loads, not the adds, held the
+  // 16-lane kernel back; there the neighbours along the row are shifted in
+  // from the groups before and after instead, whose loads are aligned
+  // wherever the group's own is. Every load stays inside the block: a
+  // group starts in row 1 or later and ends in row size - 2 or earlier,
+  // and a row holds at least 16 cells here. The guarded path loads them
+  // one cell off as the narrower widths do: its own vector instructions
+  // compete with the shifts for the same pipes, and there the loads
+  // measured faster.
+  if constexpr (Lanes::kWidth == 16 && !Guarded) {
+    return laplacianAlongGroups<Lanes>(centre, row, Lanes::load(centre - 16), c, Lanes::load(centre + 16), twoC);
   } else {
     return ((Lanes::load(centre - row) - twoC) + Lanes::load(centre + row)) +
            ((Lanes::load(centre - 1) - twoC) + Lanes::load(centre + 1));
@@ -153,20 +166,85 @@ inline PreparedGroup<Lanes> prepareGroup(const StepBlocks& blocks, std::ptrdiff_
   group.cv = Lanes::load(blocks.v + cell);
   if constexpr (Guarded && TellsTinyV<Lanes>) {
     // v + v is 2 * v to the bit, and an add of subnormals is not slow.
-    group.lv = laplacian<Lanes>(blocks.v + cell, blocks.size, group.cv, group.cv + group.cv);
+    group.lv = laplacian<Lanes, Guarded>(blocks.v + cell, blocks.size, group.cv, group.cv + group.cv);
     group.exactV = Lanes::tinyV(group.cv, group.lv);
     const typename Lanes::Reg product = group.exactV ? Lanes::exactProduct(group.cv, group.cu) : group.cv * group.cu;
     group.reaction = Lanes::maskedReaction(product, group.cv);
-    group.lu = laplacian<Lanes>(blocks.u + cell, blocks.size, group.cu, rates.two * group.cu);
+    group.lu = laplacian<Lanes, Guarded>(blocks.u + cell, blocks.size, group.cu, rates.two * group.cu);
     return group;
   }
   if constexpr (Guarded) {
     // First: its chain is the longest, and may wait on a slow product.
     group.reaction = guardedReaction<Lanes>(group.cu, group.cv);
   }
-  group.lu = laplacian<Lanes>(blocks.u + cell, blocks.size, group.cu, rates.two * group.cu);
-  group.lv = laplacian<Lanes>(blocks.v + cell, blocks.size, group.cv, rates.two * group.cv);
+  group.lu = laplacian<Lanes, Guarded>(blocks.u + cell, blocks.size, group.cu, rates.two * group.cu);
+  group.lv = laplacian<Lanes, Guarded>(blocks.v + cell, blocks.size, group.cv, rates.two * group.cv);
   return group;
+}
+
+// Along a span on the 16-lane plain path, the centre values of each group
+// are the row neighbours' source for the groups before and after it
+// (laplacianAlongGroups), so they are loaded once and carried from group to
+// group (updateSpan): CarriedCentres holds the centre values of the group
+// after a prepared one, and is empty where nothing is carried.
+template <typename Lanes, bool Guarded>
+struct CarriedCentres {};
+template <typename Lanes, bool Guarded>
+requires(Lanes::kWidth == 16 && !Guarded) struct CarriedCentres<Lanes, Guarded> {
+  typename Lanes::Reg u;
+  typename Lanes::Reg v;
+};
+
+// On the 16-lane plain path: the group at element cell prepared from the
+// centre values of the groups before it and at it, and the centre values of
+// the group after it loaded into after.
+template <typename Lanes, bool Guarded>
+inline PreparedGroup<Lanes> prepareCarriedGroup(const StepBlocks& blocks, std::ptrdiff_t cell,
+                                                const LaneRates<Lanes>& rates,
+                                                const CarriedCentres<Lanes, Guarded>& before,
+                                                const CarriedCentres<Lanes, Guarded>& centre,
+                                                CarriedCentres<Lanes, Guarded>& after) {
+  PreparedGroup<Lanes> group{};
+  group.cu = centre.u;
+  group.cv = centre.v;
+  after.u = Lanes::load(blocks.u + cell + Lanes::kWidth);
+  after.v = Lanes::load(blocks.v + cell + Lanes::kWidth);
+  group.lu =
+      laplacianAlongGroups<Lanes>(blocks.u + cell, blocks.size, before.u, group.cu, after.u, rates.two * group.cu);
+  group.lv =
+      laplacianAlongGroups<Lanes>(blocks.v + cell, blocks.size, before.v, group.cv, after.v, rates.two * group.cv);
+  return group;
+}
+
+// The first group of a span's pipeline (updateSpan), with after set where
+// centre values are carried.
+template <typename Lanes, bool Guarded>
+inline PreparedGroup<Lanes> prepareLeadingGroup(const StepBlocks& blocks, std::ptrdiff_t cell,
+                                                const LaneRates<Lanes>& rates,
+                                                [[maybe_unused]] CarriedCentres<Lanes, Guarded>& after) {
+  if constexpr (requires { after.u; }) {
+    return prepareCarriedGroup<Lanes, Guarded>(
+        blocks, cell, rates,
+        {Lanes::load(blocks.u + cell - Lanes::kWidth), Lanes::load(blocks.v + cell - Lanes::kWidth)},
+        {Lanes::load(blocks.u + cell), Lanes::load(blocks.v + cell)}, after);
+  } else {
+    return prepareGroup<Lanes, Guarded>(blocks, cell, rates);
+  }
+}
+
+// The group at element cell, which follows the prepared group previous,
+// whose carried centre values are previousAfter; after as above.
+template <typename Lanes, bool Guarded>
+inline PreparedGroup<Lanes> prepareFollowingGroup(const StepBlocks& blocks, std::ptrdiff_t cell,
+                                                  const LaneRates<Lanes>& rates,
+                                                  [[maybe_unused]] const PreparedGroup<Lanes>& previous,
+                                                  [[maybe_unused]] const CarriedCentres<Lanes, Guarded>& previousAfter,
+                                                  [[maybe_unused]] CarriedCentres<Lanes, Guarded>& after) {
+  if constexpr (requires { after.u; }) {
+    return prepareCarriedGroup<Lanes, Guarded>(blocks, cell, rates, {previous.cu, previous.cv}, previousAfter, after);
+  } else {
+    return prepareGroup<Lanes, Guarded>(blocks, cell, rates);
+  }
 }
 
 // The last operations of the group that starts at element cell, and its
@@ -223,18 +301,24 @@ void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t e
   updateGroup<Lanes, Guarded>(blocks, first, rates);
   std::ptrdiff_t cell = (first / kWidth + 1) * kWidth;
   if (cell + kWidth <= end) {
-    PreparedGroup<Lanes> ahead = prepareGroup<Lanes, Guarded>(blocks, cell, rates);
+    CarriedCentres<Lanes, Guarded> aheadAfter;
+    PreparedGroup<Lanes> ahead = prepareLeadingGroup<Lanes, Guarded>(blocks, cell, rates, aheadAfter);
     cell += kWidth;
     // From here on, ahead holds the prepared group at cell - kWidth, and
-    // every group before it is finished.
+    // every group before it is finished; aheadAfter holds what is carried
+    // of the group at cell.
     for (; cell + 2 * kWidth <= end; cell += 2 * kWidth) {
-      const PreparedGroup<Lanes> next = prepareGroup<Lanes, Guarded>(blocks, cell, rates);
+      CarriedCentres<Lanes, Guarded> nextAfter;
+      const PreparedGroup<Lanes> next =
+          prepareFollowingGroup<Lanes, Guarded>(blocks, cell, rates, ahead, aheadAfter, nextAfter);
       finishGroup<Lanes, Guarded>(blocks, cell - kWidth, rates, ahead);
-      ahead = prepareGroup<Lanes, Guarded>(blocks, cell + kWidth, rates);
+      ahead = prepareFollowingGroup<Lanes, Guarded>(blocks, cell + kWidth, rates, next, nextAfter, aheadAfter);
       finishGroup<Lanes, Guarded>(blocks, cell, rates, next);
     }
     if (cell + kWidth <= end) {
-      const PreparedGroup<Lanes> next = prepareGroup<Lanes, Guarded>(blocks, cell, rates);
+      CarriedCentres<Lanes, Guarded> nextAfter;
+      const PreparedGroup<Lanes> next =
+          prepareFollowingGroup<Lanes, Guarded>(blocks, cell, rates, ahead, aheadAfter, nextAfter);
       finishGroup<Lanes, Guarded>(blocks, cell - kWidth, rates, ahead);
       ahead = next;
       cell += kWidth;
