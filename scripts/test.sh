@@ -5,7 +5,7 @@
 # cmake/platforms.txt marked "test" (arm64, armhf, i386 with and without
 # SSE2, s390x) and run under qemu-user, the Windows build and packages under
 # Wine, the browser's site under node and in headless Chromium, the
-# configure checks, format and lint), then the same tests under
+# configure checks, format and lint), and beside them the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer. End-to-end tests start
 # their own virtual X servers.
 #   scripts/test.sh
@@ -22,13 +22,36 @@ scripts/install-deps.sh test
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 roots=${MORVANE_ROOT_CHECKS:-OFF}
-for preset in release sanitize; do
-  echo "== $preset"
-  if [[ $preset == release ]]; then
-    cmake --preset "$preset" -DMORVANE_ROOT_CHECKS="$roots"
-  else
-    cmake --preset "$preset"
-  fi
-  cmake --build --preset "$preset"
-  ctest --preset "$preset"
-done
+
+echo "== release: configure and build"
+cmake --preset release -DMORVANE_ROOT_CHECKS="$roots"
+cmake --build --preset release
+
+# The sanitized build is built and tested beside the release tests, whose
+# longest checks (the Debian 13 root, the core under qemu, the browser's
+# build) leave cores idle while they wait on emulators, servers and
+# downloads; its lines are marked [sanitize], and it is waited for at the end.
+sanitize() {
+  cmake --preset sanitize && cmake --build --preset sanitize && ctest --preset sanitize
+}
+sanitize_log=$(mktemp)
+trap 'rm -f "$sanitize_log"' EXIT
+echo "== sanitize: configure, build and test, beside the release tests"
+(
+  set -o pipefail
+  sanitize 2>&1 | sed -u 's/^/[sanitize] /' | tee "$sanitize_log"
+) &
+sanitize_job=$!
+
+echo "== release: test"
+release_status=0
+ctest --preset release || release_status=$?
+sanitize_status=0
+wait "$sanitize_job" || sanitize_status=$?
+
+echo "== release: tests exited with $release_status; sanitize: with $sanitize_status"
+if ((sanitize_status != 0)); then
+  echo "== sanitize: what failed" >&2
+  grep -E 'FAILED|\*\*\*Failed|Error|error:' "$sanitize_log" | tail -n 40 >&2 || true
+fi
+((release_status == 0 && sanitize_status == 0))

@@ -349,7 +349,15 @@ EOF
     # refuses while Morvane does.
     prefix_settles
     with_own_display wine_within 300 wine "$program_files/Uninstall.exe" /S
-    # The uninstaller runs on from a copy of itself and returns at once.
+    # The uninstaller runs on from a copy of itself and returns at once; the
+    # copy removes the folder last. wineserver --wait alone has returned
+    # before the copy had removed anything (Wine 10, two loaded cores), so
+    # the folder's going is waited for too, within a minute: a folder still
+    # there then is the checks' to report.
+    for _ in $(seq 120); do
+      [[ -e $program_files ]] || break
+      sleep 0.5
+    done
     prefix_settles
     snapshot >"$prefix_work/after"
     ;;
