@@ -34,12 +34,15 @@ struct Wasm128 {
   // every row by the plain path and Simulation::step makes no row scan.
   static constexpr bool kGuardsTinyProducts = false;
 
-  // The engine compiles the module again for the machine it runs on, and
-  // treats x * 2 as it likes whatever is written here; the barrier that
-  // keeps native code's multiplies by 2 has no counterpart in WebAssembly.
+  // Clang turns x * 2 into x + x, and the adds are the scarce operations
+  // (step_rows.h); the engine keeps a multiply as written. A copy through
+  // a volatile local hides the value from Clang, at the price of a store
+  // and a load: the kernel makes its constants once a sub-step, not in its
+  // loop, so only its set-up pays them.
   template <typename Reg>
   static Reg opaque(Reg value) {
-    return value;
+    volatile Reg copy = value;
+    return copy;
   }
   // One splat. Clang 14 (Emscripten 3.1.6) keeps the lane-by-lane loop of
   // VectorLanes::broadcast as a loop of stores to the stack, each followed
