@@ -57,6 +57,10 @@ struct Wasm128 {
 };
 
 struct Wasm128Lanes : VectorLanes<4, Wasm128> {
+  // V8 on x86-64 keeps some of the 16 vector registers for itself, and the
+  // pipelined span (step_rows.h) spilled there.
+  static constexpr bool kPipelinesGroups = false;
+
   // a * b lane by lane, rounded as the float multiply rounds, made in
   // double: exact there, and rounded once to float. Two lanes at a time,
   // by the instructions that convert the low half of a register and back;
