@@ -7,7 +7,8 @@
 # the CPU they ran on. A figure holds for that CPU only.
 #   bench/web_bench.sh [processes]    (default 5 of each)
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib/common.sh
 source scripts/lib/common.sh
 
 processes=${1:-5}

@@ -75,14 +75,19 @@ struct VectorLanes {
     return value;
   }
   static void store(float* to, Reg value) { std::memcpy(to, &value, sizeof value); }
-  // Lane by lane, which the compiler makes one broadcast: adding the value
-  // to a zero vector instead would turn -0 into +0.
+  // Lane by lane, which GCC makes one broadcast: adding the value to a zero
+  // vector instead would turn -0 into +0. A target may broadcast by its
+  // own means where its compiler keeps such a loop as stores and a reload.
   static Reg broadcast(float value) {
-    Reg lanes{};
-    for (int lane = 0; lane < Width; ++lane) {
-      lanes[lane] = value;
+    if constexpr (requires { Target::broadcast(value); }) {
+      return Target::broadcast(value);
+    } else {
+      Reg lanes{};
+      for (int lane = 0; lane < Width; ++lane) {
+        lanes[lane] = value;
+      }
+      return lanes;
     }
-    return lanes;
   }
   static Reg opaque(Reg value) { return Target::opaque(value); }
 

@@ -295,12 +295,30 @@ inline void updateGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const Lan
 // instead of filling up with operations that wait on the loads and on each
 // other. The loop does two groups a pass, so that the two prepared groups
 // take turns without register copies.
+//
+// A lane type with kPipelinesGroups false has its groups updated one after
+// the other instead: where the code generator has fewer registers to give
+// (a WebAssembly engine keeps some for itself), two groups in flight spill
+// to the stack, which costs more than the order gains.
+template <typename Lanes>
+constexpr bool pipelinesGroups() {
+  if constexpr (requires { Lanes::kPipelinesGroups; }) {
+    return Lanes::kPipelinesGroups;
+  } else {
+    return true;
+  }
+}
+
 template <typename Lanes, bool Guarded>
 void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t end, const LaneRates<Lanes>& rates) {
   constexpr std::ptrdiff_t kWidth = Lanes::kWidth;
   updateGroup<Lanes, Guarded>(blocks, first, rates);
   std::ptrdiff_t cell = (first / kWidth + 1) * kWidth;
-  if (cell + kWidth <= end) {
+  if constexpr (!pipelinesGroups<Lanes>()) {
+    for (; cell + kWidth <= end; cell += kWidth) {
+      updateGroup<Lanes, Guarded>(blocks, cell, rates);
+    }
+  } else if (cell + kWidth <= end) {
     CarriedCentres<Lanes, Guarded> aheadAfter;
     PreparedGroup<Lanes> ahead = prepareLeadingGroup<Lanes, Guarded>(blocks, cell, rates, aheadAfter);
     cell += kWidth;

@@ -33,6 +33,8 @@
 #include "step_rows.h"
 #if defined(__SSE2__)
 #include "step_x86.h"
+#elif defined(__wasm_simd128__)
+#include "step_wasm.h"
 #endif
 
 // Names the kernel in a failing case's parameters.
@@ -333,17 +335,17 @@ INSTANTIATE_TEST_SUITE_P(KernelsAndRows, EveryKernelOnARoundingEdge,
                            return std::string(std::get<0>(row.param).name) + "_" + guardingName(std::get<1>(row.param));
                          });
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) || defined(__wasm_simd128__)
 // The guarded path's reaction term against the plain float multiplies,
 // lane by lane and bit for bit, at every width the build has (4 lanes with
 // SSE2, which every x86-64 CPU runs, and where the CPU runs them 8 with AVX
-// and 16 with AVX-512F), at the edges of its cases: whether a group takes
-// the product in double depends on all its lanes. The case's four lanes go
-// to each quarter of the register in turn, the upper half included, and
-// the other lanes hold values far from every limit, so that a lane test
-// that looks at part of the register fails. Compiled where this source is
-// built for SSE2: on x86-64 always, on 32-bit x86 with the core's SSE2
-// arithmetic.
+// and 16 with AVX-512F; 4 with SIMD128), at the edges of its cases: whether
+// a group takes the product in double depends on all its lanes. The case's
+// four lanes go to each quarter of the register in turn, the upper half
+// included, and the other lanes hold values far from every limit, so that
+// a lane test that looks at part of the register fails. Compiled where
+// this source is built for SSE2 (on x86-64 always, on 32-bit x86 with the
+// core's SSE2 arithmetic) or for SIMD128.
 struct ReactionCase {
   const char* name;
   std::array<float, 4> v;
@@ -352,21 +354,35 @@ struct ReactionCase {
 
 void PrintTo(const ReactionCase& group, std::ostream* out) { *out << group.name; }
 
+#if defined(__SSE2__)
 void guardedReactionSse2(const float* u, const float* v, float* reaction) {
   using Lanes = VectorLanes<4, X86>;
   Lanes::store(reaction, guardedReaction<Lanes>(Lanes::load(u), Lanes::load(v)));
 }
+#else
+void guardedReactionSimd128(const float* u, const float* v, float* reaction) {
+  using Lanes = Wasm128Lanes;
+  Lanes::store(reaction, guardedReaction<Lanes>(Lanes::load(u), Lanes::load(v)));
+}
+#endif
 
 struct ReactionWidth {
   const char* kernel;  // the kernel whose lanes these are
   int lanes;
   void (*reaction)(const float* u, const float* v, float* reaction);
 };
+#if defined(__SSE2__)
 constexpr ReactionWidth kReactionWidths[] = {
     {"sse2", 4, guardedReactionSse2}, {"avx", 8, guardedReactionAvx}, {"avx512", 16, guardedReactionAvx512}};
+#else
+constexpr ReactionWidth kReactionWidths[] = {{"simd128", 4, guardedReactionSimd128}};
+#endif
 
+// std::any_of and std::copy, not their ranges forms, which libc++ 13
+// (Emscripten 3.1.6's) lacks.
 bool runsKernel(const char* name) {
-  return std::ranges::any_of(stepVariants(), [&](const StepVariant& variant) {
+  const auto variants = stepVariants();
+  return std::any_of(variants.begin(), variants.end(), [&](const StepVariant& variant) {
     return variant.supported && std::string(variant.name) == name;
   });
 }
@@ -385,8 +401,8 @@ TEST_P(GuardedReaction, IsThePlainProductBitForBit) {
       std::array<float, 16> u{};
       v.fill(0.25F);
       u.fill(0.5F);
-      std::ranges::copy(group.v, v.begin() + static_cast<std::ptrdiff_t>(first));
-      std::ranges::copy(group.u, u.begin() + static_cast<std::ptrdiff_t>(first));
+      std::copy(group.v.begin(), group.v.end(), v.begin() + static_cast<std::ptrdiff_t>(first));
+      std::copy(group.u.begin(), group.u.end(), u.begin() + static_cast<std::ptrdiff_t>(first));
       std::array<float, 16> reaction{};
       width.reaction(u.data(), v.data(), reaction.data());
       for (std::size_t lane = 0; lane < lanes; ++lane) {
