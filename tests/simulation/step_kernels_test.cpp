@@ -32,7 +32,7 @@
 #include "step_kernels.h"
 #include "step_rows.h"
 #if defined(__SSE2__)
-#include "step_x86.h"
+#include "step_sse2.h"
 #endif
 
 // Names the kernel in a failing case's parameters.
@@ -353,7 +353,7 @@ struct ReactionCase {
 void PrintTo(const ReactionCase& group, std::ostream* out) { *out << group.name; }
 
 void guardedReactionSse2(const float* u, const float* v, float* reaction) {
-  using Lanes = VectorLanes<4, X86>;
+  using Lanes = Sse2Lanes;
   Lanes::store(reaction, guardedReaction<Lanes>(Lanes::load(u), Lanes::load(v)));
 }
 
