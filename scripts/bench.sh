@@ -73,8 +73,14 @@ quietly git worktree add --detach "$work/source" "$against_name"
 quietly cmake -S "$work/source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DMORVANE_BUILD_TESTS=OFF -DMORVANE_BUILD_TOOLS=OFF -DMORVANE_BUILD_BENCH=OFF
 quietly cmake --build "$work/build" --target simulation
+# The core stops through a library of its own (the failure path) in
+# revisions that have it, which building the core builds too.
+core_archives=("$work/build/simulation/libsimulation.a")
+if [[ -f $work/build/simulation/libmorvane_failure.a ]]; then
+  core_archives+=("$work/build/simulation/libmorvane_failure.a")
+fi
 "$cxx" -std=c++20 -O2 -fPIC -shared -fvisibility=hidden -ffp-contract=off -I"$work/source/simulation" \
-  bench/against_core.cpp "$work/build/simulation/libsimulation.a" -Wl,--exclude-libs,ALL -o "$work/against.so"
+  bench/against_core.cpp "${core_archives[@]}" -Wl,--exclude-libs,ALL -o "$work/against.so"
 
 progress_stage bench 3 3 "time both phases in $processes processes, about three minutes each"
 progress_start "bench" "$processes" processes
