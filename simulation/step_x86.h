@@ -1,6 +1,8 @@
 // What the x86 kernels give the lane types (step_lanes.h): the register
 // class of the optimiser barrier, and the test of a comparison's lanes that
-// the guarded path branches on. Each source that includes this gets its
+// the portable form of the guarded path branches on (the kernels' own lane
+// types, step_sse2.h, step_avx.h and step_avx512.h, form their reaction
+// terms with tests of their own). Each source that includes this gets its
 // own X86 from the unnamed namespace, so the kernels compiled for SSE2, AVX
 // and AVX-512F share no instantiation.
 #pragma once

@@ -4,11 +4,11 @@
 #if defined(__x86_64__) || defined(__i386__)
 
 #include "guarded_reaction_lanes.h"
+#include "step_avx.h"
 #include "step_rows.h"
-#include "step_x86.h"
 
 void guardedReactionAvx(const float* u, const float* v, float* reaction) {
-  using Lanes = VectorLanes<8, X86>;
+  using Lanes = AvxLanes;
   Lanes::store(reaction, guardedReaction<Lanes>(Lanes::load(u), Lanes::load(v)));
 }
 

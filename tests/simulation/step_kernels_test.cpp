@@ -32,7 +32,7 @@
 #include "step_kernels.h"
 #include "step_rows.h"
 #if defined(__SSE2__)
-#include "step_x86.h"
+#include "step_sse2.h"
 #elif defined(__wasm_simd128__)
 #include "step_wasm.h"
 #endif
@@ -356,7 +356,7 @@ void PrintTo(const ReactionCase& group, std::ostream* out) { *out << group.name;
 
 #if defined(__SSE2__)
 void guardedReactionSse2(const float* u, const float* v, float* reaction) {
-  using Lanes = VectorLanes<4, X86>;
+  using Lanes = Sse2Lanes;
   Lanes::store(reaction, guardedReaction<Lanes>(Lanes::load(u), Lanes::load(v)));
 }
 #else
@@ -435,6 +435,12 @@ INSTANTIATE_TEST_SUITE_P(
         // v at 2^-63 and above is not small, even where u·v is.
         ReactionCase{
             "aroundTheSmallLimit", {0x1p-62F, 0x1p-63F, 0x1.fffffep-64F, -0x1.fffffep-64F}, {0.25F, 1.0F, 1.0F, 0.5F}},
+        // Tiny values of v whose product u·v is large, beside negligible
+        // lanes and no lane between the limits: the larger factor is the
+        // product, and these lanes are not small.
+        ReactionCase{"tinyVTimesALargeProduct",
+                     {0x1p-80F, -0x1p-100F, 0x1p-140F, 0x1p-90F},
+                     {0x1p100F, 1.0F, 0x1p127F, kInfinity}},
         ReactionCase{"subnormalFactors", {0x1p-140F, 0x1p-140F, -0x1p-149F, kInBetween}, {0x1p100F, 1.0F, -1.0F, 1.0F}},
         // A NaN product beside a tiny v is not small.
         ReactionCase{"nonFiniteBesideInBetween", {kInfinity, kNaN, 0x1p-80F, kInBetween}, {0.0F, 2.0F, -kNaN, 1.0F}},
