@@ -91,7 +91,11 @@ cross_test() {
     grep -E -o -- '-m(sse|avx|fma|arch|fpmath)[^ ]*' "$build/build.ninja" | sort -u >&2
     exit 1
   fi
-  echo "== $arch: test under $emulator"
+  local runner="under $emulator"
+  if [[ " $(platform_list "$arch" native-on | tr '\n' ' ') " == *" $(uname -m) "* ]]; then
+    runner="on this processor, through the cross toolchain's loader ($emulator for the CPU models)"
+  fi
+  echo "== $arch: test $runner"
   # The summary only, or everything when a test fails.
   local log status=0
   log=$(mktemp)
