@@ -94,6 +94,35 @@ std::unique_ptr<bool[]> guardedRows(int n, Guarding guarding) {
   return rows;
 }
 
+// Each kernel the CPU runs with each of the given row choices: a kernel
+// without a guarded path reads no row table (the whole interior is one
+// span for it; KernelsWithoutAGuardedPathIgnoreTheRows), so it takes the
+// plain rows alone, where the others would only repeat that case.
+std::vector<std::tuple<StepVariant, Guarding>> kernelsByRows(const std::vector<Guarding>& guardings) {
+  std::vector<std::tuple<StepVariant, Guarding>> cases;
+  for (const StepVariant& variant : supportedVariants()) {
+    for (const Guarding guarding : guardings) {
+      if (variant.guardsRows || guarding == Guarding::kNoRow) {
+        cases.emplace_back(variant, guarding);
+      }
+    }
+  }
+  return cases;
+}
+
+// The same, each with each of the further parameters.
+template <typename Other>
+std::vector<std::tuple<StepVariant, Guarding, Other>> kernelsByRows(const std::vector<Guarding>& guardings,
+                                                                    const std::vector<Other>& others) {
+  std::vector<std::tuple<StepVariant, Guarding, Other>> cases;
+  for (const auto& [variant, guarding] : kernelsByRows(guardings)) {
+    for (const Other& other : others) {
+      cases.emplace_back(variant, guarding, other);
+    }
+  }
+  return cases;
+}
+
 // Element (i, j) of a row-major n x n grid.
 std::size_t cellOf(int i, int j, int n) {
   return static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + static_cast<std::size_t>(j);
@@ -162,11 +191,11 @@ std::string caseName(const testing::TestParamInfo<KernelCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(
     SizesAndTails, EveryKernel,
-    testing::Combine(testing::ValuesIn(supportedVariants()),
-                     testing::Values(Guarding::kNoRow, Guarding::kEveryOtherRow, Guarding::kRowsInRuns),
-                     testing::Values(3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 35, kGridSize,
-                                     // with those above, every remainder for 16-cell groups
-                                     21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31)),
+    testing::ValuesIn(kernelsByRows({Guarding::kNoRow, Guarding::kEveryOtherRow, Guarding::kRowsInRuns},
+                                    std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                                     35, kGridSize,
+                                                     // with those above, every remainder for 16-cell groups
+                                                     21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31})),
     caseName);
 
 // The underflow paths, from two states in which v runs through every binade
@@ -288,9 +317,9 @@ std::string underflowCaseName(const testing::TestParamInfo<UnderflowParam>& info
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndKernels, EveryKernelUnderflowing,
-                         testing::Combine(testing::ValuesIn(supportedVariants()),
-                                          testing::Values(Guarding::kNoRow, Guarding::kEveryOtherRow),
-                                          testing::ValuesIn(kUnderflowCases)),
+                         testing::ValuesIn(kernelsByRows({Guarding::kNoRow, Guarding::kEveryOtherRow},
+                                                         std::vector<UnderflowCase>(std::begin(kUnderflowCases),
+                                                                                    std::end(kUnderflowCases)))),
                          underflowCaseName);
 
 // A product of tiny factors that the result depends on after all: in row
@@ -329,8 +358,7 @@ TEST_P(EveryKernelOnARoundingEdge, KeepsATinyProductThatDecidesARounding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KernelsAndRows, EveryKernelOnARoundingEdge,
-                         testing::Combine(testing::ValuesIn(supportedVariants()),
-                                          testing::Values(Guarding::kNoRow, Guarding::kEveryOtherRow)),
+                         testing::ValuesIn(kernelsByRows({Guarding::kNoRow, Guarding::kEveryOtherRow})),
                          [](const testing::TestParamInfo<TieParam>& row) {
                            return std::string(std::get<0>(row.param).name) + "_" + guardingName(std::get<1>(row.param));
                          });
@@ -542,6 +570,29 @@ TEST(StepKernels, BuiltKernelsAreThoseOfThePlatformTable) {
 // rather than a pass. On Linux a kernel the dispatcher takes as supported
 // must also be in the CPU flags the operating system reports, which leave
 // out what it does not save on a context switch.
+// What lets the tables above give such a kernel the plain rows alone: told
+// to guard every row, it gives the bits it gives told to guard none.
+TEST(StepKernels, KernelsWithoutAGuardedPathIgnoreTheRows) {
+  constexpr int kSize = 37;
+  for (const StepVariant& variant : supportedVariants()) {
+    if (variant.guardsRows) {
+      continue;
+    }
+    std::mt19937 random(kSize);
+    ReferenceModel plain = fallingThroughEveryBinade(kSize, random);
+    ReferenceModel guarded = plain;
+    const auto none = guardedRows(kSize, Guarding::kNoRow);
+    const auto every = std::make_unique<bool[]>(static_cast<std::size_t>(kSize));
+    std::fill_n(every.get(), kSize, true);
+    for (int step = 1; step <= 10; ++step) {
+      stepWith(variant.kernel, plain, none.get());
+      stepWith(variant.kernel, guarded, every.get());
+      ASSERT_TRUE(matchesReference(kSize, {guarded.u, guarded.v, guarded.uNext, guarded.vNext}, plain))
+          << variant.name << ", sub-step " << step;
+    }
+  }
+}
+
 TEST(StepKernels, EveryKernelBuiltIsTestedOnThisMachine) {
   std::string untested;
   for (const StepVariant& variant : stepVariants()) {
