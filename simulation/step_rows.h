@@ -6,6 +6,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <type_traits>
 
 #include "simulation.h"
 #include "step_kernels.h"
@@ -187,13 +188,16 @@ inline PreparedGroup<Lanes> prepareGroup(const StepBlocks& blocks, std::ptrdiff_
 // (laplacianAlongGroups), so they are loaded once and carried from group to
 // group (updateSpan): CarriedCentres holds the centre values of the group
 // after a prepared one, and is empty where nothing is carried.
-template <typename Lanes, bool Guarded>
-struct CarriedCentres {};
-template <typename Lanes, bool Guarded>
-requires(Lanes::kWidth == 16 && !Guarded) struct CarriedCentres<Lanes, Guarded> {
+// (An alias rather than a constrained specialisation, which clang-format
+// 14 and 19 lay out differently.)
+struct NothingCarried {};
+template <typename Lanes>
+struct CentreValues {
   typename Lanes::Reg u;
   typename Lanes::Reg v;
 };
+template <typename Lanes, bool Guarded>
+using CarriedCentres = std::conditional_t<Lanes::kWidth == 16 && !Guarded, CentreValues<Lanes>, NothingCarried>;
 
 // On the 16-lane plain path: the group at element cell prepared from the
 // centre values of the groups before it and at it, and the centre values of
