@@ -49,21 +49,21 @@ endif()
 # toolchain's loader must not be mixed with the multiarch libraries: Mesa's
 # first thread then never starts. Where only the cross toolchain is
 # installed, its libraries are the root.
-if(morvane_target_multiarch AND EXISTS /usr/lib/${morvane_target_multiarch}/libc.so.6)
-  set(MORVANE_TARGET_EMULATOR ${morvane_target_emulator} -L /)
-else()
-  set(MORVANE_TARGET_EMULATOR ${morvane_target_emulator} -L /usr/${morvane_target_triplet})
-endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVANE_TARGET_EMULATOR})
+#
 # Where the build machine's processor runs the target's code itself (the
 # row's native-on), the tests run on it, a hundred times faster than
 # emulated and on a real processor's instructions, through the cross
 # toolchain's own loader and libraries; the emulator stays for the CPU
 # models the program must refuse on (MORVANE_TARGET_EMULATOR -cpu MODEL).
-# Only with the cross toolchain's libraries, for the reason above.
-file(GLOB morvane_target_loader /usr/${morvane_target_triplet}/lib/ld-linux*.so.*)
-if(CMAKE_HOST_SYSTEM_PROCESSOR IN_LIST morvane_target_native_on AND morvane_target_loader
-    AND NOT (morvane_target_multiarch AND EXISTS /usr/lib/${morvane_target_multiarch}/libc.so.6))
-  list(GET morvane_target_loader 0 morvane_target_loader)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${morvane_target_loader} --library-path /usr/${morvane_target_triplet}/lib)
+if(morvane_target_multiarch AND EXISTS /usr/lib/${morvane_target_multiarch}/libc.so.6)
+  set(MORVANE_TARGET_EMULATOR ${morvane_target_emulator} -L /)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVANE_TARGET_EMULATOR})
+else()
+  set(MORVANE_TARGET_EMULATOR ${morvane_target_emulator} -L /usr/${morvane_target_triplet})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVANE_TARGET_EMULATOR})
+  file(GLOB morvane_target_loader /usr/${morvane_target_triplet}/lib/ld-linux*.so.*)
+  if(CMAKE_HOST_SYSTEM_PROCESSOR IN_LIST morvane_target_native_on AND morvane_target_loader)
+    list(GET morvane_target_loader 0 morvane_target_loader)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${morvane_target_loader} --library-path /usr/${morvane_target_triplet}/lib)
+  endif()
 endif()
