@@ -47,6 +47,11 @@ void* operator new(std::size_t bytes, std::align_val_t alignment, const std::not
 void* operator new[](std::size_t bytes, std::align_val_t alignment, const std::nothrow_t& /*unused*/) noexcept {
   return allocateAligned(bytes, alignment);
 }
+// Built at -O1 (the sanitized build), GCC inlines these where gtest deletes
+// what operator new returned and takes std::free for the wrong release of
+// it; both are the replacements here, malloc's memory to free's.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* storage) noexcept { std::free(storage); }
 void operator delete[](void* storage) noexcept { std::free(storage); }
 void operator delete(void* storage, std::size_t /*unused*/) noexcept { std::free(storage); }
@@ -59,6 +64,7 @@ void operator delete(void* storage, std::size_t /*unused*/, std::align_val_t /*u
 void operator delete[](void* storage, std::size_t /*unused*/, std::align_val_t /*unused*/) noexcept {
   std::free(storage);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 
