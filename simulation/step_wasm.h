@@ -8,6 +8,7 @@
 
 #include <wasm_simd128.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "step_lanes.h"
@@ -57,6 +58,7 @@ struct Wasm128Lanes : VectorLanes<4, Wasm128> {
   // V8 on x86-64 keeps some of the 16 vector registers for itself, and the
   // pipelined span (step_rows.h) spilled there.
   static constexpr bool kPipelinesGroups = false;
+  static constexpr std::ptrdiff_t kGroupsPerPass = 2;
 
   // a * b lane by lane, rounded as the float multiply rounds, made in
   // double: exact there, and rounded once to float. Two lanes at a time,
