@@ -44,9 +44,9 @@ struct Wasm128 {
   }
   // One splat. Clang 14 (Emscripten 3.1.6) keeps the lane-by-lane loop of
   // VectorLanes::broadcast as a loop of stores to the stack, each followed
-  // by a reload of the whole vector that waits on the store: where the
-  // guarded path makes its constants, inside the kernel's loop, that cost
-  // several times the rest of the group. Clang 19 folds that loop.
+  // by a reload of the whole vector that waits on the store: made inside a
+  // kernel's loop, as a guard's limits are, that cost several times the
+  // rest of the group. Clang 19 folds that loop.
   static Float4 broadcast(float value) { return Float4{value, value, value, value}; }
   template <typename Bits>
   static bool any(Bits mask) {
