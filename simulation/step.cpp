@@ -37,10 +37,9 @@ std::span<const StepVariant> stepVariants() {
   };
 #elif defined(__wasm_simd128__)
   // This module loads only where the engine validates SIMD128 (step_wasm.cpp).
-  // Its kernel takes no row by the guarded path (step_wasm.h), so no scan.
   static const std::array variants{
       StepVariant{"scalar", stepScalar, true, false},
-      StepVariant{"simd128", stepSimd128, true, false},
+      StepVariant{"simd128", stepSimd128, true, true},
   };
 #else
   static const std::array variants{StepVariant{"scalar", stepScalar, true, false}};

@@ -10,7 +10,7 @@
 // What one sub-step reads and writes: the grid edge, the four rates and the
 // four cell blocks (row 0 of each Grid), row-major with a row stride of
 // size floats; and for each row, whether the kernels that have a path for
-// tiny values of v (the x86 vector ones) take it there (see
+// tiny values of v (the x86 vector ones and SIMD128) take it there (see
 // findGuardedRows). Either path gives the same bits; the choice only
 // decides the speed.
 struct StepBlocks {
@@ -40,6 +40,8 @@ using StepKernel = void (*)(const StepBlocks& blocks);
 // x86 kernels computes that term without it wherever it can, and the
 // AVX-512F kernel's the other products of v as well, at the price of more
 // instructions per group, which pays only in rows that hold such values.
+// A WebAssembly engine on x86 multiplies with the same instructions, so
+// the SIMD128 kernel has a guarded path too.
 //
 // Marks in rows (size entries, size at least 3) the inner rows that hold
 // at least kGuardedRowCells interior cells whose v is not 0 and under

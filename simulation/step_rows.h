@@ -303,7 +303,10 @@ inline void updateGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const Lan
 // A lane type with kPipelinesGroups false has its groups updated one after
 // the other instead: where the code generator has fewer registers to give
 // (a WebAssembly engine keeps some for itself), two groups in flight spill
-// to the stack, which costs more than the order gains.
+// to the stack, which costs more than the order gains. Such a lane type
+// may still take kGroupsPerPass groups a pass, each finished before the
+// next begins, which spreads the loop's own cost over them (V8 checks for
+// interrupts, a compare with the stack limit, on every pass of a loop).
 template <typename Lanes>
 constexpr bool pipelinesGroups() {
   if constexpr (requires { Lanes::kPipelinesGroups; }) {
@@ -313,12 +316,27 @@ constexpr bool pipelinesGroups() {
   }
 }
 
+template <typename Lanes>
+constexpr std::ptrdiff_t groupsPerPass() {
+  if constexpr (requires { Lanes::kGroupsPerPass; }) {
+    return Lanes::kGroupsPerPass;
+  } else {
+    return 1;
+  }
+}
+
 template <typename Lanes, bool Guarded>
 void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t end, const LaneRates<Lanes>& rates) {
   constexpr std::ptrdiff_t kWidth = Lanes::kWidth;
   updateGroup<Lanes, Guarded>(blocks, first, rates);
   std::ptrdiff_t cell = (first / kWidth + 1) * kWidth;
   if constexpr (!pipelinesGroups<Lanes>()) {
+    constexpr std::ptrdiff_t kPass = groupsPerPass<Lanes>() * kWidth;
+    for (; cell + kPass <= end; cell += kPass) {
+      for (std::ptrdiff_t group = cell; group < cell + kPass; group += kWidth) {
+        updateGroup<Lanes, Guarded>(blocks, group, rates);
+      }
+    }
     for (; cell + kWidth <= end; cell += kWidth) {
       updateGroup<Lanes, Guarded>(blocks, cell, rates);
     }
