@@ -87,6 +87,30 @@ prefix_settles() {
   wine_within 120 wineserver --wait
 }
 
+# The uninstaller runs on from a copy of itself and returns at once, and
+# the copy removes the folder last. On two loaded cores, with Wine 10, the
+# copy twice removed nothing although the prefix then went idle; why is not
+# known (it did not happen with the copy held stopped while the display
+# went, nor under load on one core). So the display stays until the copy is
+# done (the folder gone, within two minutes, and the prefix idle), and what
+# the uninstaller and its copy write to stderr is kept, with the prefix's
+# processes when the folder is still there, for the check to show.
+uninstall_silently() {
+  local log=$prefix_work/uninstall.log status=0
+  WINEDEBUG=err+all wine_within 300 wine "$program_files/Uninstall.exe" /S 2>"$log" || status=$?
+  echo "the uninstaller returned $status" >>"$log"
+  for _ in $(seq 240); do
+    [[ -e $program_files ]] || break
+    sleep 0.5
+  done
+  if [[ -e $program_files ]]; then
+    echo "the folder is still there after two minutes; the prefix's processes:" >>"$log"
+    pgrep -a -f '\.exe|wineserver' >>"$log" 2>&1 || true
+  fi
+  prefix_settles || return
+  return "$status"
+}
+
 # Aligned moves (vmovaps, vmovapd, vmovdqa, vmovdqa32/64) of ymm or zmm
 # registers that address the stack or the frame.
 aligned_stack_moves() {
@@ -348,17 +372,7 @@ EOF
     # Nothing the tests before started may still run: the uninstaller
     # refuses while Morvane does.
     prefix_settles
-    with_own_display wine_within 300 wine "$program_files/Uninstall.exe" /S
-    # The uninstaller runs on from a copy of itself and returns at once; the
-    # copy removes the folder last. wineserver --wait alone has returned
-    # before the copy had removed anything (Wine 10, two loaded cores), so
-    # the folder's going is waited for too, within a minute: a folder still
-    # there then is the checks' to report.
-    for _ in $(seq 120); do
-      [[ -e $program_files ]] || break
-      sleep 0.5
-    done
-    prefix_settles
+    with_own_display uninstall_silently
     snapshot >"$prefix_work/after"
     ;;
 
@@ -366,6 +380,8 @@ EOF
     left=$(diff "$prefix_work/before" "$prefix_work/after" || true)
     [[ -z $left ]] || {
       printf '%s\n' "$left" >&2
+      echo "--- the uninstaller's and its copy's stderr:" >&2
+      cat "$prefix_work/uninstall.log" >&2 2>/dev/null || true
       fail "the uninstall leaves files or folders behind"
     }
     ;;
