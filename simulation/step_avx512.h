@@ -69,22 +69,20 @@ struct Avx512Lanes : VectorLanes<16, X86> {
         inBetween, reaction, std::bit_cast<__m512>(exactProduct(std::bit_cast<Reg>(product), cv))));
   }
 
-  // Whether a lane of v or of its Laplacian is not 0 and under 2^-122 in
-  // magnitude: there the multiplies of the v update by the rates, by u and
-  // by 2 may give a result below the normal range, and the group takes
-  // them in double instead (prepareGroup). Either way gives the same bits;
-  // this decides only the speed.
-  static bool tinyV(Reg cv, Reg lv) {
+  // Whether a lane of v is not 0 and under 2^-122 in magnitude: there the
+  // multiplies of the v update by u, by the rates and by 2 may have a
+  // subnormal operand or result, and the group takes them in double
+  // instead (prepareGroup). Either way gives the same bits; this decides
+  // only the speed. v alone: a tiny Laplacian with no tiny v beside it is
+  // rare, and testing it too cost more than it saved.
+  static bool tinyV(Reg cv) {
     const __m512i magnitude = _mm512_set1_epi32(0x7FFFFFFF);
-    // |x| - 1 as an unsigned number is under 2^-122's bits - 1 exactly
-    // where |x| is not 0 and under 2^-122.
+    // |v| - 1 as an unsigned number is under 2^-122's bits - 1 exactly
+    // where |v| is not 0 and under 2^-122.
     const __m512i limit = _mm512_set1_epi32(std::bit_cast<int>(0x1p-122F) - 1);
-    const __m512i one = _mm512_set1_epi32(1);
-    const __m512i v =
-        _mm512_sub_epi32(_mm512_and_si512(_mm512_castps_si512(std::bit_cast<__m512>(cv)), magnitude), one);
-    const __m512i l =
-        _mm512_sub_epi32(_mm512_and_si512(_mm512_castps_si512(std::bit_cast<__m512>(lv)), magnitude), one);
-    return (_mm512_cmplt_epu32_mask(v, limit) | _mm512_cmplt_epu32_mask(l, limit)) != 0;
+    const __m512i v = _mm512_sub_epi32(_mm512_and_si512(_mm512_castps_si512(std::bit_cast<__m512>(cv)), magnitude),
+                                       _mm512_set1_epi32(1));
+    return _mm512_cmplt_epu32_mask(v, limit) != 0;
   }
 };
 

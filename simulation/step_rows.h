@@ -143,17 +143,21 @@ struct PreparedGroup {
   typename Lanes::Reg lv;
   typename Lanes::Reg reaction;
   // On the guarded path of lane types with a test for tiny values of v
-  // (tinyV): whether the group's v update takes its products in double.
-  bool exactV;
+  // (tinyV): the v update's products lv * rv and (k + f) * v, made with
+  // the preparation, so that one branch there chooses how every product
+  // of v is made.
+  typename Lanes::Reg diffusionV;
+  typename Lanes::Reg killV;
 };
 
-// Lane types that tell which groups hold values of v or of its Laplacian
-// so close to the subnormal range that the multiplies of the v update may
-// fall into it (Lanes::tinyV), where each such multiply costs many times
-// a normal one; those groups make them exactly in double instead.
+// Lane types that tell which groups hold values of v so close to the
+// subnormal range, or in it, that the multiplies of the v update may have
+// such an operand or result (Lanes::tinyV), where each one costs many
+// times a normal multiply; those groups make them exactly in double
+// instead.
 template <typename Lanes>
 concept TellsTinyV = requires(typename Lanes::Reg value) {
-  { Lanes::tinyV(value, value) } -> std::same_as<bool>;
+  { Lanes::tinyV(value) } -> std::same_as<bool>;
 };
 
 // The loads and the first operations of the group that starts at element
@@ -168,8 +172,17 @@ inline PreparedGroup<Lanes> prepareGroup(const StepBlocks& blocks, std::ptrdiff_
   if constexpr (Guarded && TellsTinyV<Lanes>) {
     // v + v is 2 * v to the bit, and an add of subnormals is not slow.
     group.lv = laplacian<Lanes, Guarded>(blocks.v + cell, blocks.size, group.cv, group.cv + group.cv);
-    group.exactV = Lanes::tinyV(group.cv, group.lv);
-    const typename Lanes::Reg product = group.exactV ? Lanes::exactProduct(group.cv, group.cu) : group.cv * group.cu;
+    // Each product in double, rounded once, is the float product.
+    typename Lanes::Reg product;
+    if (Lanes::tinyV(group.cv)) {
+      product = Lanes::exactProduct(group.cv, group.cu);
+      group.diffusionV = Lanes::exactProduct(group.lv, rates.rv);
+      group.killV = Lanes::exactProduct(rates.killPlusFeed, group.cv);
+    } else {
+      product = group.cv * group.cu;
+      group.diffusionV = group.lv * rates.rv;
+      group.killV = rates.killPlusFeed * group.cv;
+    }
     group.reaction = Lanes::maskedReaction(product, group.cv);
     group.lu = laplacian<Lanes, Guarded>(blocks.u + cell, blocks.size, group.cu, rates.two * group.cu);
     return group;
@@ -258,18 +271,11 @@ inline void finishGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const Lan
                         const PreparedGroup<Lanes>& group) {
   const typename Lanes::Reg reaction = Guarded ? group.reaction : (group.cv * group.cu) * group.cv;
   if constexpr (Guarded && TellsTinyV<Lanes>) {
-    if (group.exactV) {
-      // Each product in double, rounded once, which is the float product;
-      // the time step's multiply by 2 as an add, which rounds alike.
-      static_assert(kTimeStep == 2.0F);
-      const typename Lanes::Reg rate =
-          (Lanes::exactProduct(group.lv, rates.rv) + reaction) - Lanes::exactProduct(rates.killPlusFeed, group.cv);
-      Lanes::store(blocks.vNext + cell, (rate + rate) + group.cv);
-    } else {
-      Lanes::store(
-          blocks.vNext + cell,
-          ((((group.lv * rates.rv) + reaction) - (rates.killPlusFeed * group.cv)) * rates.timeStep) + group.cv);
-    }
+    // The time step's multiply by 2 as an add, which rounds alike: where v
+    // is tiny the rate may be a subnormal, and a multiply of one is slow.
+    static_assert(kTimeStep == 2.0F);
+    const typename Lanes::Reg rate = (group.diffusionV + reaction) - group.killV;
+    Lanes::store(blocks.vNext + cell, (rate + rate) + group.cv);
   } else {
     Lanes::store(blocks.vNext + cell,
                  ((((group.lv * rates.rv) + reaction) - (rates.killPlusFeed * group.cv)) * rates.timeStep) + group.cv);
