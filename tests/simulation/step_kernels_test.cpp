@@ -565,13 +565,9 @@ TEST(StepKernels, BuiltKernelsAreThoseOfThePlatformTable) {
   EXPECT_EQ(built, expected);
 }
 
-// Every kernel built for this architecture is tested above where the CPU
-// runs it. One it cannot run is named here, in one line, as a skipped test
-// rather than a pass. On Linux a kernel the dispatcher takes as supported
-// must also be in the CPU flags the operating system reports, which leave
-// out what it does not save on a context switch.
-// What lets the tables above give such a kernel the plain rows alone: told
-// to guard every row, it gives the bits it gives told to guard none.
+// A kernel without a guarded path reads no row table, which lets the tables
+// above give it the plain rows alone: told to guard every row, it gives the
+// bits it gives told to guard none.
 TEST(StepKernels, KernelsWithoutAGuardedPathIgnoreTheRows) {
   constexpr int kSize = 37;
   for (const StepVariant& variant : supportedVariants()) {
@@ -593,6 +589,11 @@ TEST(StepKernels, KernelsWithoutAGuardedPathIgnoreTheRows) {
   }
 }
 
+// Every kernel built for this architecture is tested above where the CPU
+// runs it. One it cannot run is named here, in one line, as a skipped test
+// rather than a pass. On Linux a kernel the dispatcher takes as supported
+// must also be in the CPU flags the operating system reports, which leave
+// out what it does not save on a context switch.
 TEST(StepKernels, EveryKernelBuiltIsTestedOnThisMachine) {
   std::string untested;
   for (const StepVariant& variant : stepVariants()) {
