@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -98,14 +100,30 @@ struct BandDrag {
   double around = 0;  // and in the rows of the pattern above and below it
 };
 
+// What a drag must show: the whole band dark in one frame, or each part of
+// it (a patch wide) dark in some frame. The second is what a Windows
+// program can be held to on a loaded machine: Windows merges the pointer
+// moves waiting for a program into the latest one, and the program reads
+// them once a tick, so a quick drag there clears a few patches a sweep,
+// into which v grows back over the next ticks.
+enum class BandCleared { AllAtOnce, EachPartInTurn };
+
 // Drags with button 1 held along row 300, back and forth, until the band
-// shows cleared or the seconds have passed.
-inline BandDrag dragAcrossTheMiddle(Display* display, Window window, double seconds) {
+// shows cleared as asked or the seconds have passed. For EachPartInTurn,
+// band is the highest, over the parts, of the lowest mean red each showed.
+inline BandDrag dragAcrossTheMiddle(Display* display, Window window, double seconds,
+                                    BandCleared asked = BandCleared::AllAtOnce) {
   BandDrag drag;
   const std::optional<WindowGeometry> geometry = windowGeometry(display, window);
   if (!geometry) {
     return drag;
   }
+  // The band's 540 columns in parts of 36 pixels, a patch of 12 cells.
+  constexpr int kLeft = 30;
+  constexpr int kPart = 36;
+  constexpr std::size_t kParts = 15;
+  std::array<double, kParts> darkest{};
+  darkest.fill(255.0);
   focusWindow(display, window);
   movePointer(display, geometry->x + 20, geometry->y + 300);
   setButton(display, true);
@@ -121,8 +139,16 @@ inline BandDrag dragAcrossTheMiddle(Display* display, Window window, double seco
         if (!frame) {
           return false;
         }
-        drag.band = meanRed(*frame, 30, 294, 569, 305);
         drag.around = (meanRed(*frame, 30, 240, 569, 275) + meanRed(*frame, 30, 325, 569, 360)) / 2.0;
+        if (asked == BandCleared::AllAtOnce) {
+          drag.band = meanRed(*frame, kLeft, 294, kLeft + static_cast<int>(kParts) * kPart - 1, 305);
+        } else {
+          for (std::size_t part = 0; part < kParts; ++part) {
+            const int left = kLeft + static_cast<int>(part) * kPart;
+            darkest.at(part) = std::min(darkest.at(part), meanRed(*frame, left, 294, left + kPart - 1, 305));
+          }
+          drag.band = *std::max_element(darkest.begin(), darkest.end());
+        }
         return drag.band < 0.2 * drag.around;
       },
       seconds);

@@ -61,13 +61,16 @@ TEST_F(WineWindow, KeysChangeTheirRateInTheOverlay) {
   closeAndExpectStatus(0);
 }
 
-// The drag along row 300 (e2e_pixels.h) clears a band of the pattern.
+// The drag along row 300 (e2e_pixels.h) clears a band of the pattern, each
+// part of it in turn: under Wine, as on Windows, a program is told only of
+// the latest of the pointer moves waiting for it.
 TEST_F(WineWindow, DragClearsABandOfThePattern) {
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
   ASSERT_TRUE(waitFor([&] { return frameWith(patternAcrossTheMiddle); }, launcher.startSeconds))
       << "the pattern never filled the window";
-  const BandDrag drag = dragAcrossTheMiddle(display, window, launcher.changeSeconds);
-  EXPECT_TRUE(drag.cleared) << "mean red in the band " << drag.band << ", around it " << drag.around;
+  const BandDrag drag = dragAcrossTheMiddle(display, window, launcher.changeSeconds, BandCleared::EachPartInTurn);
+  EXPECT_TRUE(drag.cleared) << "mean red in the part of the band cleared least " << drag.band << ", around it "
+                            << drag.around;
   closeAndExpectStatus(0);
 }
 
