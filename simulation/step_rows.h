@@ -302,8 +302,9 @@ inline void updateGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const Lan
 // 0 again. At 16 lanes each pair of them where one row meets the next is
 // cleared as soon as the sweep has finished the groups that cover it, while
 // their cache line is still close at hand: cleared in a loop of their own
-// after the sweep, every such store missed the first-level cache, and that
-// loop took a measurable part of the sub-step (docs/performance.md).
+// after the sweep, each such store went to a line long gone from the
+// first-level cache, and that loop took a measurable part of the sub-step
+// (docs/performance.md).
 //
 // The groups at multiples of the width are pipelined: each is prepared one
 // group ahead of its finish, so the loads and Laplacians of the next group
