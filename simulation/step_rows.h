@@ -297,14 +297,14 @@ inline void updateGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const Lan
 // neighbours: a cell is computed from u and v alone, so recomputing it
 // writes the same value again. Needs end - first >= the width.
 //
-// first and end are the starts of inner rows (stepRows), and the span sets
-// the ring cells it writes, the first and last cell of each of its rows, to
-// 0 again. At 16 lanes each pair of them where one row meets the next is
-// cleared as soon as the sweep has finished the groups that cover it, while
-// their cache line is still close at hand: cleared in a loop of their own
-// after the sweep, each such store went to a line long gone from the
-// first-level cache, and that loop took a measurable part of the sub-step
-// (docs/performance.md).
+// first and end are the starts of inner rows (stepRows). At 16 lanes the
+// span sets the ring cells it writes, the first and last cell of each of
+// its rows, to 0 again itself: each pair of them where one row meets the
+// next as soon as the sweep has finished the groups that cover it, while
+// their cache line is still close at hand. Cleared in a loop of their own
+// after the sweep (stepRows, at the other widths), each such store went to
+// a line long gone from the first-level cache, and that loop took a
+// measurable part of the sub-step (docs/performance.md).
 //
 // The groups at multiples of the width are pipelined: each is prepared one
 // group ahead of its finish, so the loads and Laplacians of the next group
@@ -349,9 +349,10 @@ inline void clearRingCells(const StepBlocks& blocks, std::ptrdiff_t boundary) {
   blocks.vNext[boundary] = 0.0F;
 }
 
-// Whether a span clears the ring cells between its rows during the sweep
-// (above) rather than after it: at fewer lanes the test in every pass of
-// the sweep measured slower while the pattern fades, and no faster filled.
+// Whether a span clears the ring cells of its rows itself, during the sweep
+// (above), rather than stepRows after every span: at fewer lanes the test
+// in every pass of the sweep measured slower while the pattern fades, and
+// no faster filled.
 template <typename Lanes>
 constexpr bool kClearsRingInSweep = Lanes::kWidth == 16;
 
@@ -359,10 +360,12 @@ template <typename Lanes, bool Guarded>
 void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t end, const LaneRates<Lanes>& rates) {
   constexpr std::ptrdiff_t kWidth = Lanes::kWidth;
   updateGroup<Lanes, Guarded>(blocks, first, rates);
-  blocks.uNext[first] = 0.0F;
-  blocks.vNext[first] = 0.0F;
+  if constexpr (kClearsRingInSweep<Lanes>) {
+    blocks.uNext[first] = 0.0F;
+    blocks.vNext[first] = 0.0F;
+  }
   // The start of the next row whose ring cells are still to be cleared.
-  std::ptrdiff_t boundary = first + blocks.size;
+  [[maybe_unused]] std::ptrdiff_t boundary = first + blocks.size;
   std::ptrdiff_t cell = (first / kWidth + 1) * kWidth;
   if constexpr (!pipelinesGroups<Lanes>()) {
     constexpr std::ptrdiff_t kPass = groupsPerPass<Lanes>() * kWidth;
@@ -412,11 +415,13 @@ void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t e
   if (cell < end) {
     updateGroup<Lanes, Guarded>(blocks, end - kWidth, rates);
   }
-  for (; boundary < end; boundary += blocks.size) {
-    clearRingCells(blocks, boundary);
+  if constexpr (kClearsRingInSweep<Lanes>) {
+    for (; boundary < end; boundary += blocks.size) {
+      clearRingCells(blocks, boundary);
+    }
+    blocks.uNext[end - 1] = 0.0F;
+    blocks.vNext[end - 1] = 0.0F;
   }
-  blocks.uNext[end - 1] = 0.0F;
-  blocks.vNext[end - 1] = 0.0F;
 }
 
 // One sub-step. The inner rows are updated whole, ring columns included,
@@ -426,7 +431,7 @@ void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t e
 // cells. A group there reads only cells of the block (the neighbour before
 // column 0 is the last cell of the row above, the one after the last column
 // the first cell of the row below), and the ring cells it writes are set to
-// 0 again by the span (updateSpan). In exchange every group of a span but its first and an
+// 0 afterwards. In exchange every group of a span but its first and an
 // overlapping last one starts at a multiple of the width, so with the
 // blocks cache-line aligned the centre loads and the stores are aligned,
 // and all loads are when a row is a multiple of the width long. Spans of
@@ -442,7 +447,9 @@ void stepRows(const StepBlocks& arguments) {
   const std::ptrdiff_t row = blocks.size;
   const std::ptrdiff_t last = row - 1;
 
+  bool spansClearedRing = false;
   if (Lanes::kWidth > 1 && row >= Lanes::kWidth) {
+    spansClearedRing = kClearsRingInSweep<Lanes>;
     const LaneRates<Lanes> rates(blocks);
     // Lane types without a guarded path take every row as plain, so the
     // whole interior is one span for them.
@@ -475,9 +482,13 @@ void stepRows(const StepBlocks& arguments) {
         updateGroup<Narrow, false>(blocks, cell, rates);
       }
     }
-    // Here only the interior was written; the spans above set the ring
-    // cells they write to 0 themselves. The first and last cell of each
-    // inner row:
+  }
+
+  // The outer ring is held at 0: first and last cell of each inner row,
+  // unless the spans above have set them (updateSpan), then the first and
+  // last row between the corners. The corners are never written: reset
+  // puts 0 there and nothing else touches them.
+  if (!spansClearedRing) {
     for (std::ptrdiff_t i = 1; i < last; ++i) {
       blocks.uNext[i * row] = 0.0F;
       blocks.uNext[i * row + last] = 0.0F;
@@ -485,10 +496,6 @@ void stepRows(const StepBlocks& arguments) {
       blocks.vNext[i * row + last] = 0.0F;
     }
   }
-
-  // The outer ring is held at 0: the first and last cell of each inner row
-  // (above), and the first and last row between the corners. The corners
-  // are never written: reset puts 0 there and nothing else touches them.
   for (std::ptrdiff_t m = 1; m < last; ++m) {
     blocks.uNext[m] = 0.0F;
     blocks.uNext[last * row + m] = 0.0F;
