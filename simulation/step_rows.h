@@ -297,6 +297,15 @@ inline void updateGroup(const StepBlocks& blocks, std::ptrdiff_t cell, const Lan
 // neighbours: a cell is computed from u and v alone, so recomputing it
 // writes the same value again. Needs end - first >= the width.
 //
+// first and end are the starts of inner rows (stepRows). At 16 lanes the
+// span sets the ring cells it writes, the first and last cell of each of
+// its rows, to 0 again itself: each pair of them where one row meets the
+// next as soon as the sweep has finished the groups that cover it, while
+// their cache line is still close at hand. Cleared in a loop of their own
+// after the sweep (stepRows, at the other widths), each such store went to
+// a line long gone from the first-level cache, and that loop took a
+// measurable part of the sub-step (docs/performance.md).
+//
 // The groups at multiples of the width are pipelined: each is prepared one
 // group ahead of its finish, so the loads and Laplacians of the next group
 // come in the instruction stream before the last operations of this one.
@@ -331,10 +340,32 @@ constexpr std::ptrdiff_t groupsPerPass() {
   }
 }
 
+// The last cell of the row before element boundary and the first of the
+// row from it, both ring cells, set to 0.
+inline void clearRingCells(const StepBlocks& blocks, std::ptrdiff_t boundary) {
+  blocks.uNext[boundary - 1] = 0.0F;
+  blocks.uNext[boundary] = 0.0F;
+  blocks.vNext[boundary - 1] = 0.0F;
+  blocks.vNext[boundary] = 0.0F;
+}
+
+// Whether a span clears the ring cells of its rows itself, during the sweep
+// (above), rather than stepRows after every span: at fewer lanes the test
+// in every pass of the sweep measured slower while the pattern fades, and
+// no faster filled.
+template <typename Lanes>
+constexpr bool kClearsRingInSweep = Lanes::kWidth == 16;
+
 template <typename Lanes, bool Guarded>
 void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t end, const LaneRates<Lanes>& rates) {
   constexpr std::ptrdiff_t kWidth = Lanes::kWidth;
   updateGroup<Lanes, Guarded>(blocks, first, rates);
+  if constexpr (kClearsRingInSweep<Lanes>) {
+    blocks.uNext[first] = 0.0F;
+    blocks.vNext[first] = 0.0F;
+  }
+  // The start of the next row whose ring cells are still to be cleared.
+  [[maybe_unused]] std::ptrdiff_t boundary = first + blocks.size;
   std::ptrdiff_t cell = (first / kWidth + 1) * kWidth;
   if constexpr (!pipelinesGroups<Lanes>()) {
     constexpr std::ptrdiff_t kPass = groupsPerPass<Lanes>() * kWidth;
@@ -360,6 +391,16 @@ void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t e
       finishGroup<Lanes, Guarded>(blocks, cell - kWidth, rates, ahead);
       ahead = prepareFollowingGroup<Lanes, Guarded>(blocks, cell + kWidth, rates, next, nextAfter, aheadAfter);
       finishGroup<Lanes, Guarded>(blocks, cell, rates, next);
+      // Every group that starts at cell or before is finished, and no later
+      // one writes a cell before it (the last group overlaps only cells of
+      // the last row, which holds at least a group's width); cell is before
+      // end, so boundary is too.
+      if constexpr (kClearsRingInSweep<Lanes>) {
+        while (boundary <= cell) {
+          clearRingCells(blocks, boundary);
+          boundary += blocks.size;
+        }
+      }
     }
     if (cell + kWidth <= end) {
       CarriedCentres<Lanes, Guarded> nextAfter;
@@ -373,6 +414,13 @@ void updateSpan(const StepBlocks& blocks, std::ptrdiff_t first, std::ptrdiff_t e
   }
   if (cell < end) {
     updateGroup<Lanes, Guarded>(blocks, end - kWidth, rates);
+  }
+  if constexpr (kClearsRingInSweep<Lanes>) {
+    for (; boundary < end; boundary += blocks.size) {
+      clearRingCells(blocks, boundary);
+    }
+    blocks.uNext[end - 1] = 0.0F;
+    blocks.vNext[end - 1] = 0.0F;
   }
 }
 
@@ -399,7 +447,9 @@ void stepRows(const StepBlocks& arguments) {
   const std::ptrdiff_t row = blocks.size;
   const std::ptrdiff_t last = row - 1;
 
+  bool spansClearedRing = false;
   if (Lanes::kWidth > 1 && row >= Lanes::kWidth) {
+    spansClearedRing = kClearsRingInSweep<Lanes>;
     const LaneRates<Lanes> rates(blocks);
     // Lane types without a guarded path take every row as plain, so the
     // whole interior is one span for them.
@@ -435,13 +485,16 @@ void stepRows(const StepBlocks& arguments) {
   }
 
   // The outer ring is held at 0: first and last cell of each inner row,
-  // then the first and last row between the corners. The corners are never
-  // written: reset puts 0 there and nothing else touches them.
-  for (std::ptrdiff_t i = 1; i < last; ++i) {
-    blocks.uNext[i * row] = 0.0F;
-    blocks.uNext[i * row + last] = 0.0F;
-    blocks.vNext[i * row] = 0.0F;
-    blocks.vNext[i * row + last] = 0.0F;
+  // unless the spans above have set them (updateSpan), then the first and
+  // last row between the corners. The corners are never written: reset
+  // puts 0 there and nothing else touches them.
+  if (!spansClearedRing) {
+    for (std::ptrdiff_t i = 1; i < last; ++i) {
+      blocks.uNext[i * row] = 0.0F;
+      blocks.uNext[i * row + last] = 0.0F;
+      blocks.vNext[i * row] = 0.0F;
+      blocks.vNext[i * row + last] = 0.0F;
+    }
   }
   for (std::ptrdiff_t m = 1; m < last; ++m) {
     blocks.uNext[m] = 0.0F;
