@@ -60,6 +60,12 @@
 #       removed. This library owns the EXIT, INT and TERM traps: use this in
 #       place of a trap of your own.
 #
+# A run of several scripts (a test that kills one of them on purpose, and
+# looks at what it left before sweeping it itself) sets $DEBIAN_ROOT_RUN to
+# the id of a process that outlives them: while that process runs, what its
+# scripts left is swept by its own scripts alone, not by those of another
+# run on the same machine.
+#
 # The cache is $DEBIAN_ROOT_CACHE (default /var/cache/morvane/roots): the
 # tarballs with their digests, and the downloaded packages by suite and
 # architectures. The record of the roots is $DEBIAN_ROOT_STATE (default
@@ -108,13 +114,21 @@ _debian_root_note() {
   echo "debian-root: $*" >&2
 }
 
-# This script's process as the record names it: its id and its start time,
-# so that a later process given the same id is not taken for it.
+# A process as the record names it (this script's by default): its id and
+# its start time, so that a later process given the same id is not taken
+# for it. Prints nothing for a process that does not run.
 _debian_root_owner() {
-  local stat fields
-  stat=$(<"/proc/$$/stat")
+  local pid=${1:-$$} stat fields
+  stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 0
   read -r -a fields <<<"${stat##*) }"
-  echo "$$-${fields[19]}"
+  echo "$pid-${fields[19]}"
+}
+
+# The run this script belongs to, named as above: the process
+# $DEBIAN_ROOT_RUN gives, or nothing when it is unset.
+_debian_root_run() {
+  [[ ${DEBIAN_ROOT_RUN:-} =~ ^[0-9]+$ ]] || return 0
+  _debian_root_owner "$DEBIAN_ROOT_RUN"
 }
 
 # Whether the process OWNER (as _debian_root_owner names it) still runs.
@@ -278,7 +292,7 @@ _debian_root_record_new() {
   mkdir -p "$DEBIAN_ROOT_STATE"
   chmod 700 "$DEBIAN_ROOT_STATE"
   record=$(mktemp "$DEBIAN_ROOT_STATE/XXXXXXXXXX.root")
-  printf '%s\n' "$root" "$(_debian_root_identity "$root")" "$(_debian_root_owner)" >"$record"
+  printf '%s\n' "$root" "$(_debian_root_identity "$root")" "$(_debian_root_owner)" "$(_debian_root_run)" >"$record"
 }
 
 debian_root_create() {
@@ -545,11 +559,15 @@ debian_root_sweep() {
   (
     # One sweeper at a time.
     flock 8
-    local record path identity owner work
+    local record path identity owner run own_run work
+    own_run=$(_debian_root_run)
     for record in "$DEBIAN_ROOT_STATE"/*.root; do
       [[ -f $record ]] || continue
       { read -r path && read -r identity && read -r owner; } <"$record" || continue
+      run=$(sed -n 4p "$record")
       _debian_root_alive "$owner" && continue
+      # A root left inside a run that still goes on is that run's to sweep.
+      [[ -n $run && $run != "$own_run" ]] && _debian_root_alive "$run" && continue
       if [[ $path == /* && $path != / && -d $path && $(_debian_root_identity "$path") == "$identity" ]]; then
         _debian_root_note "sweeping $path, left by a run that was killed"
         if ! _debian_root_teardown "$path"; then

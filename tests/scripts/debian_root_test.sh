@@ -5,7 +5,8 @@
 # a script that fails inside, or is interrupted with Ctrl+C while a process
 # it started inside ignores the interrupt, leaves no mount, no process and
 # no root behind; and what a script killed outright leaves is swept by the
-# next one. Needs root and network access to the Debian archive.
+# next one of its run, not by a script of another run. Needs root and
+# network access to the Debian archive.
 #   tests/scripts/debian_root_test.sh [SUITE [PACKAGES]]   (default trixie, git)
 # The scripts' bodies below are single-quoted to expand when they run.
 # shellcheck disable=SC2016
@@ -23,6 +24,9 @@ host_mounts() {
 mounts_before=$(host_mounts)
 # A root left mounted by a fault is never deleted through its mounts.
 trap 'rm -rf --one-file-system "$work"' EXIT
+# The scripts below are one run, this test's: what the killed one leaves
+# is for the next of them to sweep, not for another run on the machine.
+export DEBIAN_ROOT_RUN=$$
 source "$source/tests/support/checks.sh"
 
 # A script of the kind that uses the library: makes and mounts a root in
@@ -132,10 +136,16 @@ done
 kill -KILL "$killed"
 { wait "$killed"; } 2>/dev/null || true
 left=$(left_behind "$work/killed")
+# A script of another run leaves them alone while this one goes on.
+user_script other ''
+DEBIAN_ROOT_RUN='' bash "$work/other.sh" >"$work/other.log" 2>&1 || true
+left_after_other=$(left_behind "$work/killed")
 user_script next ''
 bash "$work/next.sh" >"$work/next.log" 2>&1 || true
 check "a script killed outright leaves its root, mounted, with processes inside ($left)" \
   "$([[ $left == "the root mounts process "*" process "* ]] && echo yes || echo no)"
+check "a script of another run leaves them alone ($left_after_other)" \
+  "$([[ $left_after_other == "$left" ]] && echo yes || echo no)"
 check "the next script to make a root sweeps them ($(left_behind "$work/killed") left)" \
   "$([[ $(left_behind "$work/killed") == nothing ]] && grep -q "sweeping $work/killed" "$work/next.log" && echo yes || echo no)"
 
