@@ -106,7 +106,7 @@ struct BandDrag {
 // moves waiting for a program into the latest one, and the program reads
 // them once a tick, so a quick drag there clears a few patches a sweep,
 // into which v grows back over the next ticks.
-enum class BandCleared { AllAtOnce, EachPartInTurn };
+enum class BandCleared : std::uint8_t { AllAtOnce, EachPartInTurn };
 
 // Drags with button 1 held along row 300, back and forth, until the band
 // shows cleared as asked or the seconds have passed. For EachPartInTurn,
