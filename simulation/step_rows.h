@@ -447,9 +447,9 @@ void stepRows(const StepBlocks& arguments) {
   const std::ptrdiff_t row = blocks.size;
   const std::ptrdiff_t last = row - 1;
 
-  bool spansClearedRing = false;
+  // Whether the spans below run, and set the ring cells of their rows.
+  const bool spansClearedRing = kClearsRingInSweep<Lanes> && row >= Lanes::kWidth;
   if (Lanes::kWidth > 1 && row >= Lanes::kWidth) {
-    spansClearedRing = kClearsRingInSweep<Lanes>;
     const LaneRates<Lanes> rates(blocks);
     // Lane types without a guarded path take every row as plain, so the
     // whole interior is one span for them.

@@ -563,8 +563,9 @@ debian_root_sweep() {
     own_run=$(_debian_root_run)
     for record in "$DEBIAN_ROOT_STATE"/*.root; do
       [[ -f $record ]] || continue
-      { read -r path && read -r identity && read -r owner; } <"$record" || continue
-      run=$(sed -n 4p "$record")
+      # The fourth line, the run, is empty or missing for a root of no run.
+      run=
+      { read -r path && read -r identity && read -r owner && { read -r run || true; }; } <"$record" || continue
       _debian_root_alive "$owner" && continue
       # A root left inside a run that still goes on is that run's to sweep.
       [[ -n $run && $run != "$own_run" ]] && _debian_root_alive "$run" && continue
