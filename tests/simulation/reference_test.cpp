@@ -17,8 +17,8 @@ namespace {
 
 testing::AssertionResult sameState(const Simulation& simulation, const ReferenceModel& reference) {
   return matchesReference(simulation.size,
-                          {flatten(simulation, simulation.u), flatten(simulation, simulation.v),
-                           flatten(simulation, simulation.uNext), flatten(simulation, simulation.vNext)},
+                          {cellsOf(simulation, simulation.u), cellsOf(simulation, simulation.v),
+                           cellsOf(simulation, simulation.uNext), cellsOf(simulation, simulation.vNext)},
                           reference);
 }
 
