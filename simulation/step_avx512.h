@@ -71,18 +71,42 @@ struct Avx512Lanes : VectorLanes<16, X86> {
 
   // Whether a lane of v is not 0 and under 2^-122 in magnitude: there the
   // multiplies of the v update by u, by the rates and by 2 may have a
-  // subnormal operand or result, and the group takes them in double
-  // instead (prepareGroup). Either way gives the same bits; this decides
-  // only the speed. v alone: a tiny Laplacian with no tiny v beside it is
-  // rare, and testing it too cost more than it saved.
-  static bool tinyV(Reg cv) {
+  // subnormal operand or result, and the group makes them otherwise
+  // (prepareGroup): the first product with such lanes of v cleared where
+  // that leaves the reaction term as it is (withoutTinyV), the products by
+  // the rates in double. Either way gives the same bits; this decides only
+  // the speed. v alone: a tiny Laplacian with no tiny v beside it is rare,
+  // and testing it too cost more than it saved.
+  static bool tinyV(Reg cv) { return tinyLanes(cv) != 0; }
+
+  // v with its magnitude cleared (a zero of its own sign) in the lanes
+  // where v is not 0 and under 2^-122 and u is +0 or positive and under
+  // 2^46 (an unsigned compare of u's bits, which no negative number, NaN or
+  // infinity passes), v itself in the others. In those lanes (v * u) * v is
+  // under 2^-76 * 2^-122 in magnitude, far below half the smallest
+  // subnormal, so it rounds to a zero of u's sign, +0. From the cleared v
+  // the first product is a zero of v's sign, which maskedReaction, given it
+  // and v, takes for negligible and turns into the zero of their two signs'
+  // product, +0 as well: the term is the same, and no factor of the
+  // multiply is tiny.
+  static Reg withoutTinyV(Reg cv, Reg cu) {
+    const __m512i vBits = _mm512_castps_si512(std::bit_cast<__m512>(cv));
+    const __mmask16 cleared = _mm512_mask_cmplt_epu32_mask(
+        tinyLanes(cv), _mm512_castps_si512(std::bit_cast<__m512>(cu)), _mm512_set1_epi32(std::bit_cast<int>(0x1p46F)));
+    return std::bit_cast<Reg>(
+        _mm512_castsi512_ps(_mm512_mask_andnot_epi32(vBits, cleared, _mm512_set1_epi32(0x7FFFFFFF), vBits)));
+  }
+
+ private:
+  // The lanes where v is not 0 and under 2^-122 in magnitude.
+  static __mmask16 tinyLanes(Reg cv) {
     const __m512i magnitude = _mm512_set1_epi32(0x7FFFFFFF);
     // |v| - 1 as an unsigned number is under 2^-122's bits - 1 exactly
     // where |v| is not 0 and under 2^-122.
     const __m512i limit = _mm512_set1_epi32(std::bit_cast<int>(0x1p-122F) - 1);
     const __m512i v = _mm512_sub_epi32(_mm512_and_si512(_mm512_castps_si512(std::bit_cast<__m512>(cv)), magnitude),
                                        _mm512_set1_epi32(1));
-    return _mm512_cmplt_epu32_mask(v, limit) != 0;
+    return _mm512_cmplt_epu32_mask(v, limit);
   }
 };
 

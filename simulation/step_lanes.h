@@ -120,4 +120,11 @@ struct VectorLanes {
     using Wide = typename VectorOf<Width>::Wide;
     return __builtin_convertvector(__builtin_convertvector(a, Wide) * __builtin_convertvector(b, Wide), Reg);
   }
+  // The same with b a float already widened to double, once for every lane
+  // (a rate): the product is exact either way, and the order of its two
+  // factors decides nothing.
+  static Reg exactProduct(Reg a, double b) {
+    using Wide = typename VectorOf<Width>::Wide;
+    return __builtin_convertvector(__builtin_convertvector(a, Wide) * b, Reg);
+  }
 };

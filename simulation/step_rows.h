@@ -22,6 +22,10 @@ struct LaneRates {
   Reg ru;
   Reg rv;
   Reg killPlusFeed;
+  // rv and k + f widened to double, for the v update's products made in
+  // double (prepareGroup); a lane type without that path never reads them.
+  double rvInDouble;
+  double killPlusFeedInDouble;
 
   explicit LaneRates(const StepBlocks& blocks)
       // x * 2 and x + x round alike, and a compiler turns the one into the
@@ -35,7 +39,9 @@ struct LaneRates {
         ru(Lanes::broadcast(blocks.ru)),
         rv(Lanes::broadcast(blocks.rv)),
         // One rounding, the same for every cell, so it is made once.
-        killPlusFeed(Lanes::broadcast(blocks.k + blocks.f)) {}
+        killPlusFeed(Lanes::broadcast(blocks.k + blocks.f)),
+        rvInDouble(blocks.rv),
+        killPlusFeedInDouble(blocks.k + blocks.f) {}
 };
 
 // The reaction term (v * u) * v, the same bits as the plain multiplies,
@@ -172,12 +178,17 @@ inline PreparedGroup<Lanes> prepareGroup(const StepBlocks& blocks, std::ptrdiff_
   if constexpr (Guarded && TellsTinyV<Lanes>) {
     // v + v is 2 * v to the bit, and an add of subnormals is not slow.
     group.lv = laplacian<Lanes, Guarded>(blocks.v + cell, blocks.size, group.cv, group.cv + group.cv);
-    // Each product in double, rounded once, is the float product.
     typename Lanes::Reg product;
     if (Lanes::tinyV(group.cv)) {
-      product = Lanes::exactProduct(group.cv, group.cu);
-      group.diffusionV = Lanes::exactProduct(group.lv, rates.rv);
-      group.killV = Lanes::exactProduct(rates.killPlusFeed, group.cv);
+      // The first product with v's tiny lanes cleared where the reaction
+      // term they give is +0 whatever their product (withoutTinyV): the
+      // product differs there, the term it makes does not, and no factor
+      // of its multiply is tiny. The v update's two products in double,
+      // each rounded once, which is the float product; the rates were
+      // widened once, for the whole sub-step.
+      product = Lanes::withoutTinyV(group.cv, group.cu) * group.cu;
+      group.diffusionV = Lanes::exactProduct(group.lv, rates.rvInDouble);
+      group.killV = Lanes::exactProduct(group.cv, rates.killPlusFeedInDouble);
     } else {
       product = group.cv * group.cu;
       group.diffusionV = group.lv * rates.rv;
