@@ -84,9 +84,14 @@ fi
 
 progress_stage bench 3 3 "time both phases in $processes processes, about three minutes each"
 progress_start "bench" "$processes" processes
+# Many short repetitions rather than a few long ones, the same time in all:
+# interleaved more finely, every contender meets the same moments of a
+# shared machine's load (9 of 0.2 s put the same core over itself at 0.67
+# to 1.45 in one process; 45 of 0.04 s at 0.97 to 1.03).
+repetitions=45
 for process in $(seq 1 "$processes"); do
-  build/bench/bench/step_bench --against="$work/against.so" --benchmark_repetitions=9 \
-    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true \
+  build/bench/bench/step_bench --against="$work/against.so" --benchmark_repetitions="$repetitions" \
+    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.04 --benchmark_report_aggregates_only=true \
     --benchmark_format=json >"$work/$process.json"
   progress_step
 done
@@ -102,7 +107,7 @@ allowed=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
 echo "CPU: $(cpu_field 'model name') (family $(cpu_field 'cpu family'), model $(cpu_field model));" \
   "run on cores $allowed ($(nproc) of $(nproc --all)); load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Vector widths run: ${widths:-none}; compiler: $("$cxx" --version | head -1)"
-echo "One tick = 20 sub-steps over 198 x 198 cells; medians over $processes processes x 9 repetitions;" \
+echo "One tick = 20 sub-steps over 198 x 198 cells; medians over $processes processes x $repetitions repetitions;" \
   "against = Simulation::step of $against_name"
 echo "x reference: speed-up over the plain loop; step's speed-up: this contender's time over Simulation::step's"
 echo
