@@ -355,10 +355,13 @@ bool endsWith(const std::string& text, const std::string& end) {
 // freeglut's and status 1, as when the server was gone before glutInit
 // connected ("failed to open display") or the context's request found no
 // reply ("Unable to create OpenGL 1.0 context"), perhaps with the
-// program's line after it; or the one fault below it that is
-// known (docs/known-issues.md): Mesa's GLX reads the server's extension
-// string from a reply that never came, a SIGSEGV in libGLX_mesa.so.0 under
-// glutInit, as the preloaded crash_stack_shim shows it.
+// program's line after it; the program's line after Mesa's GLX says it
+// could not set up its software renderer's screen (Mesa 25, when the
+// server went away during that set-up inside glutInit); or the one fault
+// below it that is known (docs/known-issues.md): Mesa's GLX reads the
+// server's extension string from a reply that never came, a SIGSEGV in
+// libGLX_mesa.so.0 under glutInit, as the preloaded crash_stack_shim shows
+// it.
 testing::AssertionResult endedAsBelowUsOrOurOwn(int status, const std::string& said, const std::string& display) {
   // freeglut's line ends the process through exit(), whose handlers may
   // then meet the lost connection: the program's own line follows.
@@ -370,7 +373,9 @@ testing::AssertionResult endedAsBelowUsOrOurOwn(int status, const std::string& s
   // lost server first; two have been seen.
   const bool freeglutsLine = freeglut.rfind("freeglut (", 0) == 0 &&
                              std::count(freeglut.begin(), freeglut.end(), '\n') == 1 && endsWith(freeglut, "\n");
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && (said == lostServerLine(display) || freeglutsLine)) {
+  const bool afterMesasScreen = said == "glx: failed to create drisw screen\n" + lostServerLine(display);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 1 &&
+      (said == lostServerLine(display) || freeglutsLine || afterMesasScreen)) {
     return testing::AssertionSuccess();
   }
   const std::string report = "crash_stack_shim: signal SEGV\n";
