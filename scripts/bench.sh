@@ -86,8 +86,9 @@ progress_stage bench 3 3 "time both phases in $processes processes, about three 
 progress_start "bench" "$processes" processes
 # Many short repetitions rather than a few long ones, the same time in all:
 # interleaved more finely, every contender meets the same moments of a
-# shared machine's load (9 of 0.2 s put the same core over itself at 0.67
-# to 1.45 in one process; 45 of 0.04 s at 0.97 to 1.03).
+# shared machine's load (the same core timed against itself, three
+# processes: 9 of 0.2 s gave 0.67 to 1.45 from process to process, 45 of
+# 0.04 s 0.97 to 1.03).
 repetitions=45
 for process in $(seq 1 "$processes"); do
   build/bench/bench/step_bench --against="$work/against.so" --benchmark_repetitions="$repetitions" \
