@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -33,7 +34,14 @@ GlutWindow glutWindow() { return {glXGetCurrentDisplay(), glXGetCurrentDrawable(
 
 }  // namespace
 
-void endAtOnceOnALostServer() { XSetIOErrorHandler(endOnLostServer); }
+void endAtOnceOnALostServer() {
+  XSetIOErrorHandler(endOnLostServer);
+  // A request written after the server has closed its end raises SIGPIPE,
+  // which would end the process with no word; ignored, the write fails
+  // with EPIPE instead, and Xlib hands the lost connection to the handler.
+  // The program writes to no other pipe but stderr.
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 void nameAndIconTheWindow() {
   const GlutWindow glut = glutWindow();

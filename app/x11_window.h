@@ -8,7 +8,8 @@
 // calls exit(), whose handlers (freeglut's among them) then use the lost
 // connection from inside the call that found it lost, and Mesa's GLX holds
 // a lock there that freeglut's handler takes again: the process hung for
-// ever. Nothing is left to save or close by then.
+// ever. Nothing is left to save or close by then. A request written to a
+// server already gone is such a loss too, not a SIGPIPE.
 void endAtOnceOnALostServer();
 
 // The window's class, so that a desktop matches it to the menu entry
