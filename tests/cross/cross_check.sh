@@ -27,16 +27,22 @@ jobs=${JOBS:-$(nproc)}
 # come only the C runtime's frame_dummy and libgcc's CPU detection, which
 # are built for the i686 baseline.
 check_sse2_check_runs_first() {
-  local triplet=$1 program=$2 table address name
+  local triplet=$1 program=$2 table symbols address name
   table=$(mktemp)
+  symbols=$(mktemp)
   "$triplet-objcopy" -O binary --only-section=.init_array "$program" "$table"
+  # The symbols in a file, read as often as needed: awk leaving a pipe from
+  # nm at its first match would end nm with SIGPIPE whenever nm had not yet
+  # written the rest, and the pipeline's status would end this script
+  # without a word.
+  "$triplet-nm" "$program" >"$symbols"
   # 32-bit addresses, least significant byte first, as od reads them on
   # this x86 machine.
   for address in $(od -A n -v -t x4 "$table"); do
-    name=$("$triplet-nm" "$program" | awk -v a="$address" '$1 == a && $2 ~ /[tT]/ { print $3; exit }')
+    name=$(awk -v a="$address" '$1 == a && $2 ~ /[tT]/ { print $3; exit }' "$symbols")
     case $name in
       morvaneRequireSse2)
-        rm -f "$table"
+        rm -f "$table" "$symbols"
         return 0
         ;;
       frame_dummy | __cpu_indicator_init) ;;
