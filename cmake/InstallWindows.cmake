@@ -65,6 +65,12 @@ set(vendor_subkey_removed [=[  DeleteRegKey /ifempty SHCTX "Software\@CPACK_PACK
 ]=])
 morvane_change_nsis_script("${vendor_subkey_removed}"
   "${vendor_subkey_removed}  DeleteRegKey /ifempty SHCTX \"Software\\@CPACK_PACKAGE_VENDOR@\"\n")
+# The uninstaller runs as a copy of itself, which the uninstaller started
+# from the folder starts before it ends; the copy deletes the original's
+# file, which cannot go while that program is still ending (a loaded
+# machine), so the copy tries again for a while (Morvane.nsh).
+morvane_change_nsis_script("  Delete \"$INSTDIR\\@CPACK_NSIS_UNINSTALL_NAME@.exe\"\n"
+  "  !insertmacro MORVANE_DELETE_UNINSTALLER \"$INSTDIR\\@CPACK_NSIS_UNINSTALL_NAME@.exe\"\n")
 file(WRITE ${PROJECT_BINARY_DIR}/cpack-nsis/NSIS.template.in "${nsis_script}")
 set(CPACK_MODULE_PATH ${PROJECT_BINARY_DIR}/cpack-nsis)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")

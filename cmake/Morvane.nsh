@@ -36,3 +36,21 @@
   WriteRegDWORD SHCTX "${MORVANE_ADD_REMOVE_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${MORVANE_ADD_REMOVE_KEY}" "NoRepair" 1
 !macroend
+
+; The uninstaller's own file, deleted by the copy of the uninstaller that
+; does the work: the uninstaller started from the folder ends once it has
+; started the copy, and until it has ended its file cannot go. Up to ten
+; seconds of tries, a tenth of a second apart.
+!macro MORVANE_DELETE_UNINSTALLER FILE
+  Push $R9
+  StrCpy $R9 0
+  morvaneUninstallerDeleteAgain:
+    Delete "${FILE}"
+    IfFileExists "${FILE}" 0 morvaneUninstallerDeleted
+    IntOp $R9 $R9 + 1
+    IntCmp $R9 100 morvaneUninstallerDeleted
+    Sleep 100
+    Goto morvaneUninstallerDeleteAgain
+  morvaneUninstallerDeleted:
+  Pop $R9
+!macroend
