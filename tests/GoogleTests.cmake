@@ -6,6 +6,20 @@ include(${CMAKE_CURRENT_LIST_DIR}/../cmake/Platforms.cmake)
 
 set(morvane_tests_dir ${CMAKE_CURRENT_LIST_DIR})
 
+# GoogleTest built from Debian's sources by this project (the cross, Windows
+# and browser builds; natively it is Debian's own library): its code is the
+# harness, not what is tested, and at -O1 it compiles in half the time it
+# takes at the build's -O3, where it was the longest compile of the build.
+# The tests and the core keep their flags.
+foreach(gtest_target gtest gtest_main)
+  if(TARGET ${gtest_target})
+    get_target_property(imported ${gtest_target} IMPORTED)
+    if(NOT imported)
+      target_compile_options(${gtest_target} PRIVATE -O1)
+    endif()
+  endif()
+endforeach()
+
 # Matchers and checks that several test files share, and GoogleTest's main.
 if(NOT TARGET test_support)
   add_library(test_support INTERFACE)
