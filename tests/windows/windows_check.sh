@@ -268,7 +268,12 @@ EOF
 
   package-setup | package-again-setup)
     output=$work/package
-    [[ $step == package-again-setup ]] && output=$work/package-again
+    if [[ $step == package-again-setup ]]; then
+      output=$work/package-again
+      # Compiled anew, never from a compiler cache, so that the bytes
+      # compared come from two compilations.
+      export CCACHE_DISABLE=true
+    fi
     rm -rf "$output"
     mkdir -p "$output"
     scripts/package.sh windows "$output" | tee "$output/package.log"
