@@ -44,6 +44,9 @@ done
 # end-to-end tests under a real window manager; xprop (x11-utils) reads
 # the window's properties as desktops do.
 test_packages+=(openbox wmctrl x11-utils)
+# ccache keeps the compiled objects for the next run when asked to
+# (MORVANE_COMPILER_CACHE, scripts/test.sh).
+test_packages+=(ccache)
 # dpkg-shlibdeps computes the package's dependencies and needs file; git
 # clones the commit to package (and lists the sources to lint); the
 # validators check what is installed and the package.

@@ -19,6 +19,22 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
 
+# MORVANE_COMPILER_CACHE=DIR keeps compiled objects in DIR (ccache) for the
+# next run: CI sets it, since most of a run is compiling what the last run
+# compiled. Each Debian release and architecture has a folder of its own.
+# Paths under this clone are hashed relative to it, so another clone of the
+# same commit reuses them (their debug information then names the folder of
+# the clone that compiled them first). Every compiler the tests start
+# through CMake runs under it, cross compilers and emscripten included.
+if [[ -n ${MORVANE_COMPILER_CACHE:-} ]]; then
+  export CCACHE_DIR
+  CCACHE_DIR=$MORVANE_COMPILER_CACHE/$(. /etc/os-release && echo "$VERSION_CODENAME")-$(dpkg --print-architecture)
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-4G}
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  mkdir -p "$CCACHE_DIR"
+  ccache --zero-stats >/dev/null
+fi
+
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 roots=${MORVANE_ROOT_CHECKS:-OFF}
@@ -50,6 +66,11 @@ sanitize_status=0
 wait "$sanitize_job" || sanitize_status=$?
 
 echo "== release: tests exited with $release_status; sanitize: with $sanitize_status"
+if [[ -n ${MORVANE_COMPILER_CACHE:-} ]]; then
+  echo "== compiler cache $CCACHE_DIR: $(ccache --print-stats | awk -F'\t' '
+    $1 ~ /^(direct|preprocessed)_cache_hit$/ { hits += $2 } $1 == "cache_miss" { misses = $2 }
+    END { printf "%d hits, %d misses", hits, misses }')"
+fi
 if ((sanitize_status != 0)); then
   echo "== sanitize: what failed" >&2
   grep -E 'FAILED|\*\*\*Failed|Error|error:' "$sanitize_log" | tail -n 40 >&2 || true

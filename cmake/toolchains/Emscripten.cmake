@@ -41,14 +41,17 @@ set(CMAKE_SYSTEM_PROCESSOR ${morvane_target_processor})
 # Debian's emcc runs its JavaScript optimiser under node with Debian's
 # acorn, which node finds only through NODE_PATH; the compiler and the
 # linker are started with it, since the environment of the configure does
-# not reach the build.
+# not reach the build. A compiler launcher given in the environment (the
+# compiler cache of scripts/test.sh) runs after it, as it would otherwise
+# run alone.
 if(EXISTS /usr/share/nodejs/acorn)
   set(morvane_node_path /usr/share/nodejs)
   if(DEFINED ENV{NODE_PATH} AND NOT "$ENV{NODE_PATH}" STREQUAL "")
     string(APPEND morvane_node_path ":$ENV{NODE_PATH}")
   endif()
   foreach(language C CXX)
-    set(CMAKE_${language}_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${morvane_node_path})
+    set(CMAKE_${language}_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${morvane_node_path}
+      $ENV{CMAKE_${language}_COMPILER_LAUNCHER})
     set(CMAKE_${language}_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${morvane_node_path})
   endforeach()
 endif()
