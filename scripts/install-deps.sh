@@ -45,7 +45,7 @@ done
 # the window's properties as desktops do.
 test_packages+=(openbox wmctrl x11-utils)
 # ccache keeps the compiled objects for the next run when asked to
-# (MORVANE_COMPILER_CACHE, scripts/test.sh).
+# (MORVANE_BUILD_CACHE, scripts/test.sh).
 test_packages+=(ccache)
 # dpkg-shlibdeps computes the package's dependencies and needs file; git
 # clones the commit to package (and lists the sources to lint); the

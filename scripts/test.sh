@@ -19,19 +19,21 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
 
-# MORVANE_COMPILER_CACHE=DIR keeps compiled objects in DIR (ccache) for the
-# next run: CI sets it, since most of a run is compiling what the last run
-# compiled. Each Debian release and architecture has a folder of its own.
-# Paths under this clone are hashed relative to it, so another clone of the
-# same commit reuses them (their debug information then names the folder of
-# the clone that compiled them first). Every compiler the tests start
-# through CMake runs under it, cross compilers and emscripten included.
-if [[ -n ${MORVANE_COMPILER_CACHE:-} ]]; then
-  export CCACHE_DIR
-  CCACHE_DIR=$MORVANE_COMPILER_CACHE/$(. /etc/os-release && echo "$VERSION_CODENAME")-$(dpkg --print-architecture)
+# MORVANE_BUILD_CACHE=DIR keeps for the next run, in DIR, the compiled
+# objects (ccache) and the files clang-tidy passed (tests/lint/tidy_cached.py):
+# CI sets it, since most of a run is compiling and checking what the last
+# run compiled and checked. Each Debian release and architecture has a
+# folder of its own. Paths under this clone are hashed relative to it, so
+# another clone of the same commit reuses them (their debug information
+# then names the folder of the clone that compiled them first). Every
+# compiler the tests start through CMake runs under ccache, the cross
+# compilers and emscripten included.
+if [[ -n ${MORVANE_BUILD_CACHE:-} ]]; then
+  cache=$MORVANE_BUILD_CACHE/$(. /etc/os-release && echo "$VERSION_CODENAME")-$(dpkg --print-architecture)
+  export CCACHE_DIR=$cache/ccache MORVANE_TIDY_CACHE=$cache/tidy
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-4G}
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
-  mkdir -p "$CCACHE_DIR"
+  mkdir -p "$CCACHE_DIR" "$MORVANE_TIDY_CACHE"
   ccache --zero-stats >/dev/null
 fi
 
@@ -66,7 +68,7 @@ sanitize_status=0
 wait "$sanitize_job" || sanitize_status=$?
 
 echo "== release: tests exited with $release_status; sanitize: with $sanitize_status"
-if [[ -n ${MORVANE_COMPILER_CACHE:-} ]]; then
+if [[ -n ${MORVANE_BUILD_CACHE:-} ]]; then
   echo "== compiler cache $CCACHE_DIR: $(ccache --print-stats | awk -F'\t' '
     $1 ~ /^(direct|preprocessed)_cache_hit$/ { hits += $2 } $1 == "cache_miss" { misses = $2 }
     END { printf "%d hits, %d misses", hits, misses }')"

@@ -43,11 +43,11 @@ case $step in
     debian_root_create "$root" "$suite" "" "$packages"
     debian_root_mount "$root"
     debian_root_clone "$root" /root/morvane
-    # The compiler cache, when one is given, of Debian 13 alone: the root
-    # reaches no other folder of the host's cache.
+    # The build cache, when one is given (scripts/test.sh), of Debian 13
+    # alone: the root reaches no other folder of the host's cache.
     cache=
-    if [[ -n ${MORVANE_COMPILER_CACHE:-} ]]; then
-      cache=$MORVANE_COMPILER_CACHE/$suite-$(dpkg --print-architecture)
+    if [[ -n ${MORVANE_BUILD_CACHE:-} ]]; then
+      cache=$MORVANE_BUILD_CACHE/$suite-$(dpkg --print-architecture)
       mkdir -p "$cache"
       debian_root_bind "$root" "$cache"
     fi
@@ -55,7 +55,7 @@ case $step in
     start=$SECONDS
     status=0
     # The parallelism asked for here holds in there too.
-    settings=(MORVANE_ROOT_CHECKS=OFF ${cache:+MORVANE_COMPILER_CACHE=$MORVANE_COMPILER_CACHE})
+    settings=(MORVANE_ROOT_CHECKS=OFF ${cache:+MORVANE_BUILD_CACHE=$MORVANE_BUILD_CACHE})
     for name in CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL; do
       [[ -n ${!name:-} ]] && settings+=("$name=${!name}")
     done

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""clang-tidy, with the files it passed remembered.
+
+run-clang-tidy starts this in place of clang-tidy (-clang-tidy-binary), and
+it runs $MORVANE_TIDY, the real clang-tidy, with the same arguments. When
+$MORVANE_TIDY_CACHE names a folder, a file that clang-tidy passes is recorded
+there under a digest of all that the verdict depends on: the clang-tidy
+program, its arguments, the file's compile commands, every file those
+compiles read (the compiler's own list of them, system headers included)
+and every .clang-tidy in their folders and above. A file whose digest is
+recorded passes without clang-tidy running; a change to any of those inputs
+runs it again. Failures are never recorded, so a finding shows every time.
+"""
+
+import hashlib
+import json
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+import time
+
+MONTH = 30 * 24 * 3600
+
+
+def run_tidy(tidy, arguments):
+    os.execv(tidy, [tidy] + arguments)
+
+
+def digest_of_file(path):
+    with open(path, "rb") as file:
+        return hashlib.file_digest(file, "sha256").hexdigest()
+
+
+def dependencies(entry, work):
+    """The files the compile of ENTRY reads, as absolute paths, or None when
+    the compiler cannot list them."""
+    compile_command = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+    command = []
+    skip = False
+    for argument in compile_command:
+        if skip:
+            skip = False
+        elif argument in ("-o", "-MF", "-MT", "-MQ"):
+            skip = True
+        elif argument not in ("-MD", "-MMD"):
+            command.append(argument)
+    depends = os.path.join(work, "depends")
+    listed = subprocess.run(command + ["-M", "-MF", depends, "-o", os.devnull], cwd=entry["directory"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    if listed.returncode != 0:
+        return None
+    with open(depends, encoding="utf-8") as file:
+        text = file.read()
+    # make's form: "target: first second \" lines, a space in a name
+    # written "\ ".
+    text = text.split(":", 1)[1].replace("\\\n", " ").replace("\\ ", "\0")
+    return {os.path.realpath(os.path.join(entry["directory"], name.replace("\0", " "))) for name in text.split()}
+
+
+def main():
+    tidy = os.environ.get("MORVANE_TIDY")
+    if not tidy:
+        sys.exit("tidy_cached.py: MORVANE_TIDY names the clang-tidy to run")
+    arguments = sys.argv[1:]
+    cache = os.environ.get("MORVANE_TIDY_CACHE", "")
+    build = next((argument[len("-p="):] for argument in arguments if argument.startswith("-p=")), "")
+    database = os.path.join(build, "compile_commands.json")
+    # Anything else (-list-checks, a file without a compile command) runs as is.
+    if not cache or not arguments or not build or not os.path.isfile(database):
+        run_tidy(tidy, arguments)
+    source = arguments[-1]
+    with open(database, encoding="utf-8") as file:
+        entries = [entry for entry in json.load(file) if entry["file"] == source]
+    if not entries:
+        run_tidy(tidy, arguments)
+
+    key = hashlib.sha256()
+
+    def add(text):
+        key.update(text.encode())
+        key.update(b"\n")
+
+    add(digest_of_file(os.path.realpath(tidy)))
+    for argument in arguments:
+        add(argument)
+    inputs = set()
+    with tempfile.TemporaryDirectory() as work:
+        # clang-tidy checks a file once for each of its compile commands.
+        for entry in entries:
+            add(json.dumps(entry, sort_keys=True))
+            read = dependencies(entry, work)
+            if read is None:
+                run_tidy(tidy, arguments)
+            inputs |= read
+    configurations = set()
+    for path in inputs:
+        folder = os.path.dirname(path)
+        while True:
+            configuration = os.path.join(folder, ".clang-tidy")
+            if os.path.isfile(configuration):
+                configurations.add(configuration)
+            if folder == os.path.dirname(folder):
+                break
+            folder = os.path.dirname(folder)
+    for path in sorted(inputs | configurations):
+        add(path + " " + digest_of_file(path))
+
+    os.makedirs(cache, exist_ok=True)
+    record = os.path.join(cache, key.hexdigest())
+    if os.path.isfile(record):
+        os.utime(record)
+        return 0
+    status = subprocess.run([tidy] + arguments, check=False).returncode
+    if status == 0:
+        # Records not used for a month go.
+        now = time.time()
+        for name in os.listdir(cache):
+            path = os.path.join(cache, name)
+            try:
+                if os.path.isfile(path) and now - os.path.getmtime(path) > MONTH:
+                    os.remove(path)
+            except OSError:
+                pass
+        with open(record, "w", encoding="utf-8"):
+            pass
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
