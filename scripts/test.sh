@@ -31,7 +31,7 @@ scripts/install-deps.sh test
 if [[ -n ${MORVANE_BUILD_CACHE:-} ]]; then
   cache=$MORVANE_BUILD_CACHE/$(. /etc/os-release && echo "$VERSION_CODENAME")-$(dpkg --print-architecture)
   export CCACHE_DIR=$cache/ccache MORVANE_TIDY_CACHE=$cache/tidy
-  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-4G}
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-4G} MORVANE_TIDY_BASEDIR=$PWD
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
   mkdir -p "$CCACHE_DIR" "$MORVANE_TIDY_CACHE"
   ccache --zero-stats >/dev/null

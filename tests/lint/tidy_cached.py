@@ -10,6 +10,8 @@ compiles read (the compiler's own list of them, system headers included)
 and every .clang-tidy in their folders and above. A file whose digest is
 recorded passes without clang-tidy running; a change to any of those inputs
 runs it again. Failures are never recorded, so a finding shows every time.
+Paths under $MORVANE_TIDY_BASEDIR (the clone) enter the digest relative to
+it, so that another clone of the same files finds their passes.
 """
 
 import hashlib
@@ -77,8 +79,12 @@ def main():
         run_tidy(tidy, arguments)
 
     key = hashlib.sha256()
+    bases = {base for base in (os.environ.get("MORVANE_TIDY_BASEDIR", ""),) if base}
+    bases |= {os.path.realpath(base) for base in bases}
 
     def add(text):
+        for base in sorted(bases, key=len, reverse=True):
+            text = text.replace(base, "<base>")
         key.update(text.encode())
         key.update(b"\n")
 

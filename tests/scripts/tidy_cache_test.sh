@@ -65,9 +65,26 @@ expect "a .clang-tidy above the file" 0 yes
 sed -i 's/-O2/-O1/' "$work/build/compile_commands.json"
 lint
 expect "another compile command" 0 yes
+# The same files in another clone: the paths under the base folder enter
+# the digest relative to it.
+cp -a "$work/source" "$work/moved"
+source_file=$work/moved/main.cpp
+sed -i "s|$work/source|$work/moved|g" "$work/build/compile_commands.json"
+lint
+expect "another folder, no base folder given" 0 yes
+cp -a "$work/moved" "$work/clone-a"
+cp -a "$work/moved" "$work/clone-b"
+source_file=$work/clone-a/main.cpp
+sed -i "s|$work/moved|$work/clone-a|g" "$work/build/compile_commands.json"
+MORVANE_TIDY_BASEDIR=$work/clone-a lint
+expect "the first clone" 0 yes
+source_file=$work/clone-b/main.cpp
+sed -i "s|$work/clone-a|$work/clone-b|g" "$work/build/compile_commands.json"
+MORVANE_TIDY_BASEDIR=$work/clone-b lint
+expect "the second clone, the first's pass" 0 no
 unset MORVANE_TIDY_CACHE
 lint
 expect "without a cache" 0 yes
 check "  ... and only the passes were recorded, one each" \
-  "$([[ $(find "$work/cache" -type f | wc -l) -eq 4 ]] && echo yes || echo no)"
+  "$([[ $(find "$work/cache" -type f | wc -l) -eq 6 ]] && echo yes || echo no)"
 checks_end "tidy cache"
