@@ -67,7 +67,12 @@ def main():
         sys.exit("tidy_cached.py: MORVANE_TIDY names the clang-tidy to run")
     arguments = sys.argv[1:]
     cache = os.environ.get("MORVANE_TIDY_CACHE", "")
-    build = next((argument[len("-p="):] for argument in arguments if argument.startswith("-p=")), "")
+    build = ""
+    for argument, following in zip(arguments, arguments[1:] + [""]):
+        if argument.startswith("-p="):
+            build = argument[len("-p="):]
+        elif argument == "-p":
+            build = following
     database = os.path.join(build, "compile_commands.json")
     # Anything else (-list-checks, a file without a compile command) runs as is.
     if not cache or not arguments or not build or not os.path.isfile(database):
