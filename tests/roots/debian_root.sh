@@ -501,10 +501,13 @@ _debian_root_keep_packages() {
   done
 }
 
-# The mounts under ROOT, deepest first.
+# The mounts under ROOT, deepest first. findmnt --raw writes a space, a
+# backslash and other such characters of a path as \xHH, which printf %b
+# turns back (a backslash of the path itself is \x5c there).
 _debian_root_mounts() {
-  findmnt --raw --noheadings --output TARGET | awk -v root="$1" \
-    'index($0, root "/") == 1 { print }' | sort -r
+  local target
+  findmnt --raw --noheadings --output TARGET | while read -r target; do printf '%b\n' "$target"; done |
+    awk -v root="$1" 'index($0, root "/") == 1 { print }' | sort -r
 }
 
 # Ends what runs inside the root at the canonical path ROOT (checked by the

@@ -39,7 +39,8 @@ umount() {
   grep -vxF -- "${*: -1}" "$MOUNTS" >"$MOUNTS.new" || true
   mv "$MOUNTS.new" "$MOUNTS"
 }
-findmnt() { cat "$MOUNTS"; }
+# As findmnt --raw writes them: a space or a backslash as \xHH.
+findmnt() { sed -e 's/\\/\\x5c/g' -e 's/ /\\x20/g' "$MOUNTS"; }
 kill() { echo "kill $*" >>"$LOG"; }
 chroot() {
   local root=$1
@@ -128,6 +129,19 @@ for call in "${hostile[@]}"; do
       $(cat "$work/was-root/file") == mine ]] && echo yes || echo no)"
 done
 check "a root taken away and its place refilled keeps its own record" "$([[ -f $work/was-root.moved/etc/fixture ]] && echo yes || echo no)"
+
+# A root under a folder whose name holds a space, with a folder of the
+# host bound in: its mounts are found (findmnt writes the space as \x20)
+# and undone before it is deleted, so nothing is deleted through them.
+mkdir -p "$work/with space" "$outside/cache"
+echo kept >"$outside/cache/object"
+: >"$LOG"
+library_run 'debian_root_create "$0/with space/b" trixie "" plain; debian_root_mount "$0/with space/b"
+  debian_root_bind "$0/with space/b" "$0/outside/cache"; debian_root_remove "$0/with space/b"' 2>"$work/said" ||
+  cat "$work/said" >&2
+check "a root whose path holds a space: every mount undone before it is deleted" "$(
+  [[ ! -e "$work/with space/b" && -z $(grep -F "$work/with space/b/" "$MOUNTS") &&
+    $(grep -c "^umount" "$LOG") -eq 6 && $(cat "$outside/cache/object") == kept ]] && echo yes || echo no)"
 
 # A root made, mounted and removed: 0700 though the tarball's top is 0755,
 # every mount undone deepest first, its record gone.
