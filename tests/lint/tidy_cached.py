@@ -5,9 +5,10 @@ run-clang-tidy starts this in place of clang-tidy (-clang-tidy-binary), and
 it runs $MORVANE_TIDY, the real clang-tidy, with the same arguments. When
 $MORVANE_TIDY_CACHE names a folder, a file that clang-tidy passes is recorded
 there under a digest of all that the verdict depends on: the clang-tidy
-program, its arguments, the file's compile commands, every file those
-compiles read (the compiler's own list of them, system headers included)
-and every .clang-tidy in their folders and above. A file whose digest is
+program with the libraries it loads and the compiler headers of its LLVM,
+its arguments, the file's compile commands, every file those compiles read
+(the compiler's own list of them, system headers included) and every
+.clang-tidy in their folders and above. A file whose digest is
 recorded passes without clang-tidy running; a change to any of those inputs
 runs it again. Failures are never recorded, so a finding shows every time.
 Paths under $MORVANE_TIDY_BASEDIR (the clone) enter the digest relative to
@@ -28,6 +29,29 @@ MONTH = 30 * 24 * 3600
 
 def run_tidy(tidy, arguments):
     os.execv(tidy, [tidy] + arguments)
+
+
+def identity(path):
+    """A file as ccache knows a compiler: its path, size and time."""
+    status = os.stat(path)
+    return f"{path} {status.st_size} {status.st_mtime_ns}"
+
+
+def tidy_identities(tidy):
+    """clang-tidy's own files: the libraries it loads (libclang-cpp, LLVM's),
+    and the headers of its LLVM's compiler (stddef.h, the intrinsics), which
+    it reads in place of the build compiler's."""
+    program = os.path.realpath(tidy)
+    files = [program]
+    listed = subprocess.run(["ldd", program], capture_output=True, text=True, check=False)
+    for line in listed.stdout.splitlines():
+        parts = line.split("=>")
+        if len(parts) == 2 and parts[1].split():
+            files.append(os.path.realpath(parts[1].split()[0]))
+    headers = os.path.join(os.path.dirname(os.path.dirname(program)), "lib", "clang")
+    for folder, _, names in sorted(os.walk(headers)):
+        files.extend(os.path.join(folder, name) for name in sorted(names))
+    return [identity(path) for path in files if os.path.isfile(path)]
 
 
 def digest_of_file(path):
@@ -94,17 +118,23 @@ def main():
         key.update(b"\n")
 
     add(digest_of_file(os.path.realpath(tidy)))
+    for line in tidy_identities(tidy):
+        add(line)
     for argument in arguments:
         add(argument)
     inputs = set()
+    listed = True
     with tempfile.TemporaryDirectory() as work:
         # clang-tidy checks a file once for each of its compile commands.
         for entry in entries:
             add(json.dumps(entry, sort_keys=True))
             read = dependencies(entry, work)
             if read is None:
-                run_tidy(tidy, arguments)
+                listed = False
+                break
             inputs |= read
+    if not listed:
+        run_tidy(tidy, arguments)
     configurations = set()
     for path in inputs:
         folder = os.path.dirname(path)
@@ -120,9 +150,12 @@ def main():
 
     os.makedirs(cache, exist_ok=True)
     record = os.path.join(cache, key.hexdigest())
-    if os.path.isfile(record):
+    try:
         os.utime(record)
         return 0
+    except FileNotFoundError:
+        # Not recorded, or dropped as unused by another run just now.
+        pass
     status = subprocess.run([tidy] + arguments, check=False).returncode
     if status == 0:
         # Records not used for a month go.

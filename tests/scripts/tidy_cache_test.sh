@@ -31,6 +31,8 @@ jq -n --arg dir "$work/build" --arg file "$source_file" --arg headers "$work/sou
   >"$work/build/compile_commands.json"
 
 export MORVANE_TIDY=$work/tidy TIDY_RUNS=$work/runs MORVANE_TIDY_CACHE=$work/cache
+# The test command's own setting, when it runs this, is not this test's.
+unset MORVANE_TIDY_BASEDIR
 # lint FILE: the status, and whether the stand-in ran.
 lint() {
   : >"$TIDY_RUNS"

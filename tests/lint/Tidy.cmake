@@ -1,0 +1,21 @@
+# morvane_tidy_header_filter(OUT ROOT): the header filter of ROOT's
+# .clang-tidy (HeaderFilterRegex), for clang-tidy's -header-filter, matched
+# only in the part of a header's path below ROOT. clang-tidy matches the
+# filter against the whole path as the compile found it, so alone it would
+# also take in every header of a clone that lies under a folder such as
+# .../tests/: the verdict would depend on where the clone is, which it must
+# not (the cache of passed files, tests/lint/tidy_cached.py, takes the
+# clone's folder out of what it compares). The part below ROOT may hold
+# "..", as an include folder such as web/../app gives it.
+function(morvane_tidy_header_filter out root)
+  file(STRINGS ${root}/.clang-tidy line REGEX "^HeaderFilterRegex:")
+  string(REGEX REPLACE "^HeaderFilterRegex: *'(.*)' *$" "\\1" regex "${line}")
+  if(regex STREQUAL "" OR regex STREQUAL line)
+    message(FATAL_ERROR "${root}/.clang-tidy has no HeaderFilterRegex in single quotes")
+  endif()
+  set(escaped "${root}")
+  foreach(character "\\" "." "*" "+" "?" "^" "$" "(" ")" "[" "]" "{" "}" "|")
+    string(REPLACE "${character}" "\\${character}" escaped "${escaped}")
+  endforeach()
+  set(${out} "^${escaped}/.*${regex}" PARENT_SCOPE)
+endfunction()
