@@ -29,11 +29,21 @@ scripts/install-deps.sh test
 # compiler the tests start through CMake runs under ccache, the cross
 # compilers and emscripten included.
 if [[ -n ${MORVANE_BUILD_CACHE:-} ]]; then
+  MORVANE_BUILD_CACHE=$(realpath -m -- "$MORVANE_BUILD_CACHE")
+  export MORVANE_BUILD_CACHE
   cache=$MORVANE_BUILD_CACHE/$(. /etc/os-release && echo "$VERSION_CODENAME")-$(dpkg --print-architecture)
   export CCACHE_DIR=$cache/ccache MORVANE_TIDY_CACHE=$cache/tidy
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-4G} MORVANE_TIDY_BASEDIR=$PWD
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
   mkdir -p "$CCACHE_DIR" "$MORVANE_TIDY_CACHE"
+  # ccache takes -march=native as written: the processor it stands for
+  # (as GCC reads it) goes into what every compile is known by, so that a
+  # cache kept across a change of machine gives no object built for
+  # another processor.
+  processor=$cache/processor
+  g++ -march=native -Q --help=target >"$processor.$$" 2>&1 || grep -m 1 -E '^(model name|CPU part)' /proc/cpuinfo >>"$processor.$$" || true
+  mv "$processor.$$" "$processor"
+  export CCACHE_EXTRAFILES=$processor
   ccache --zero-stats >/dev/null
 fi
 

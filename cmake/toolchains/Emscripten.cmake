@@ -41,17 +41,41 @@ set(CMAKE_SYSTEM_PROCESSOR ${morvane_target_processor})
 # Debian's emcc runs its JavaScript optimiser under node with Debian's
 # acorn, which node finds only through NODE_PATH; the compiler and the
 # linker are started with it, since the environment of the configure does
-# not reach the build. A compiler launcher given in the environment (the
-# compiler cache of scripts/test.sh) runs after it, as it would otherwise
-# run alone.
+# not reach the build.
+set(morvane_build_env)
 if(EXISTS /usr/share/nodejs/acorn)
   set(morvane_node_path /usr/share/nodejs)
   if(DEFINED ENV{NODE_PATH} AND NOT "$ENV{NODE_PATH}" STREQUAL "")
     string(APPEND morvane_node_path ":$ENV{NODE_PATH}")
   endif()
+  list(APPEND morvane_build_env NODE_PATH=${morvane_node_path})
+endif()
+# A compiler launcher given in the environment (the compiler cache of
+# scripts/test.sh) runs after that. ccache knows a compiler by the size and
+# time of its file, and em++ is a wrapper script that stays the same when
+# emscripten's Python or the LLVM it runs changes: ccache is told instead
+# what em++ -v says (emscripten's and clang's versions) with the size and
+# time of emcc.py and of that clang.
+if(NOT "$ENV{CMAKE_CXX_COMPILER_LAUNCHER}" STREQUAL "")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -v OUTPUT_VARIABLE morvane_em_version
+    ERROR_VARIABLE morvane_em_version RESULT_VARIABLE morvane_em_status)
+  if(NOT morvane_em_status EQUAL 0 OR NOT morvane_em_version MATCHES "InstalledDir: ([^\n]*)")
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} -v failed:\n${morvane_em_version}")
+  endif()
+  set(morvane_em_identity "${morvane_em_version}")
+  foreach(file ${EMSCRIPTEN_ROOT_PATH}/emcc.py ${CMAKE_MATCH_1}/clang)
+    file(REAL_PATH ${file} file)
+    file(SIZE ${file} size)
+    file(TIMESTAMP ${file} time "%s" UTC)
+    string(APPEND morvane_em_identity "${file} ${size} ${time}\n")
+  endforeach()
+  string(SHA256 morvane_em_identity "${morvane_em_identity}")
+  list(APPEND morvane_build_env CCACHE_COMPILERCHECK=string:${morvane_em_identity})
+endif()
+if(morvane_build_env)
   foreach(language C CXX)
-    set(CMAKE_${language}_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${morvane_node_path}
+    set(CMAKE_${language}_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ${morvane_build_env}
       $ENV{CMAKE_${language}_COMPILER_LAUNCHER})
-    set(CMAKE_${language}_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${morvane_node_path})
+    set(CMAKE_${language}_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env ${morvane_build_env})
   endforeach()
 endif()

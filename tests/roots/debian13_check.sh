@@ -55,7 +55,7 @@ case $step in
     start=$SECONDS
     status=0
     # The parallelism asked for here holds in there too.
-    settings=(MORVANE_ROOT_CHECKS=OFF ${cache:+MORVANE_BUILD_CACHE=$MORVANE_BUILD_CACHE})
+    settings=(MORVANE_ROOT_CHECKS=OFF ${cache:+"MORVANE_BUILD_CACHE=$MORVANE_BUILD_CACHE"})
     for name in CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL; do
       [[ -n ${!name:-} ]] && settings+=("$name=${!name}")
     done
