@@ -127,6 +127,8 @@ async function checkCells(page, events) {
   const image = PNG.sync.read(Buffer.from(await canvas.screenshot({type: 'png'})));
   check(image.width === kWindow && image.height === kWindow, `screenshot ${image.width}x${image.height}`);
   const expected = modelLevels(events);
+  check(expected.length === kGrid && expected.every((row) => row.length === kGrid),
+    `the model gave ${expected.length} rows (the first ${expected[0]?.length} long), not ${kGrid} of ${kGrid}`);
   let compared = 0;
   const wrong = [];
   for (let j = 0; j < kGrid; ++j) {
