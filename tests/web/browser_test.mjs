@@ -7,7 +7,7 @@
 // run under node for the same events (model.cpp). Every case fails on any
 // console error or warning, uncaught exception or failed request.
 import {execFileSync} from 'node:child_process';
-import {mkdtempSync, rmSync} from 'node:fs';
+import {closeSync, mkdtempSync, openSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {parseArgs} from 'node:util';
@@ -70,9 +70,25 @@ function testClock(hold, interval) {
 
 // The page as the model's run of events shows it: the red level of each
 // cell, [j][i].
+// The model's answer goes to a file, not a pipe: node keeps what a full
+// pipe cannot take yet and sends it later, and a program that then exits
+// loses it (the model's 83 KB came back cut to 151 of its 200 rows when
+// the reader was slow to drain the pipe).
 function modelLevels(events) {
-  const lines = execFileSync(process.execPath, [options.model, ...events], {encoding: 'utf8'}).trim().split('\n');
-  return lines.map((line) => line.split(' ').map(Number));
+  const folder = mkdtempSync(join(tmpdir(), 'morvane-model-'));
+  try {
+    const answer = join(folder, 'levels');
+    const output = openSync(answer, 'w');
+    try {
+      execFileSync(process.execPath, [options.model, ...events], {stdio: ['ignore', output, 'inherit']});
+    } finally {
+      closeSync(output);
+    }
+    const lines = readFileSync(answer, 'utf8').trim().split('\n');
+    return lines.map((line) => line.split(' ').map(Number));
+  } finally {
+    rmSync(folder, {recursive: true, force: true});
+  }
 }
 
 async function start(browser, {hold = true, scalar = false, scale = 1} = {}) {
