@@ -36,6 +36,8 @@ if [[ -n ${MORVANE_BUILD_CACHE:-} ]]; then
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-4G} MORVANE_TIDY_BASEDIR=$PWD
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
   mkdir -p "$CCACHE_DIR" "$MORVANE_TIDY_CACHE"
+  # clang-tidy's records not used for a month go (ccache bounds itself).
+  find "$MORVANE_TIDY_CACHE" -maxdepth 1 -type f -mtime +30 -delete
   # ccache takes -march=native as written: the processor it stands for
   # (as GCC reads it) goes into what every compile is known by, so that a
   # cache kept across a change of machine gives no object built for

@@ -1,3 +1,16 @@
+# morvane_tidy_command(OUT ROOT BUILD CLANG_TIDY RUN_CLANG_TIDY): the lint
+# check's command over BUILD's compile commands (the files to check are
+# added after it): run-clang-tidy starting CLANG_TIDY through the cache of
+# passed files (tests/lint/tidy_cached.py), with ROOT's header filter as
+# below, its verdict given by tests/lint/lint_verdict.sh.
+function(morvane_tidy_command out root build tidy run_tidy)
+  morvane_tidy_header_filter(header_filter ${root})
+  set(${out} ${CMAKE_COMMAND} -E env MORVANE_TIDY=${tidy}
+    ${root}/tests/lint/lint_verdict.sh ${tidy} ${run_tidy}
+    -clang-tidy-binary ${root}/tests/lint/tidy_cached.py -p ${build} -quiet -header-filter=${header_filter}
+    PARENT_SCOPE)
+endfunction()
+
 # morvane_tidy_header_filter(OUT ROOT): the header filter of ROOT's
 # .clang-tidy (HeaderFilterRegex), for clang-tidy's -header-filter, matched
 # only in the part of a header's path below ROOT. clang-tidy matches the

@@ -22,9 +22,6 @@ import shlex
 import subprocess
 import sys
 import tempfile
-import time
-
-MONTH = 30 * 24 * 3600
 
 
 def run_tidy(tidy, arguments):
@@ -108,8 +105,8 @@ def main():
         run_tidy(tidy, arguments)
 
     key = hashlib.sha256()
-    bases = {base for base in (os.environ.get("MORVANE_TIDY_BASEDIR", ""),) if base}
-    bases |= {os.path.realpath(base) for base in bases}
+    base = os.environ.get("MORVANE_TIDY_BASEDIR", "")
+    bases = {base, os.path.realpath(base)} if base else set()
 
     def add(text):
         for base in sorted(bases, key=len, reverse=True):
@@ -150,23 +147,13 @@ def main():
 
     os.makedirs(cache, exist_ok=True)
     record = os.path.join(cache, key.hexdigest())
-    try:
+    if os.path.isfile(record):
+        # Touched, so that the records used keep clear of the test
+        # command's sweep of those unused for a month.
         os.utime(record)
         return 0
-    except FileNotFoundError:
-        # Not recorded, or dropped as unused by another run just now.
-        pass
     status = subprocess.run([tidy] + arguments, check=False).returncode
     if status == 0:
-        # Records not used for a month go.
-        now = time.time()
-        for name in os.listdir(cache):
-            path = os.path.join(cache, name)
-            try:
-                if os.path.isfile(path) and now - os.path.getmtime(path) > MONTH:
-                    os.remove(path)
-            except OSError:
-                pass
         with open(record, "w", encoding="utf-8"):
             pass
     return status

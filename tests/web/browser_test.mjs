@@ -69,11 +69,10 @@ function testClock(hold, interval) {
 }
 
 // The page as the model's run of events shows it: the red level of each
-// cell, [j][i].
-// The model's answer goes to a file, not a pipe: node keeps what a full
-// pipe cannot take yet and sends it later, and a program that then exits
-// loses it (the model's 83 KB came back cut to 151 of its 200 rows when
-// the reader was slow to drain the pipe).
+// cell, [j][i]. The model's answer goes to a file, not a pipe: node keeps
+// what a full pipe cannot take yet and sends it later, and a program that
+// then exits loses it (the model's 83 KB came back cut to 151 of its 200
+// rows when the reader was slow to drain the pipe).
 function modelLevels(events) {
   const folder = mkdtempSync(join(tmpdir(), 'morvane-model-'));
   try {
