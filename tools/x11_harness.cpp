@@ -8,10 +8,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -165,6 +168,9 @@ VirtualDisplay::~VirtualDisplay() {
   if (display != nullptr) {
     XCloseDisplay(display);
   }
+  if (heldAddress >= 0) {
+    close(heldAddress);
+  }
   if (server > 0) {
     kill(server, SIGTERM);
     int waitStatus = 0;
@@ -177,16 +183,48 @@ namespace {
 int quietIoError(Display* /*display*/) { return 0; }
 void stayAlive(Display* /*display*/, void* /*data*/) {}
 
+// A socket bound to the abstract address of display ":N", which Xvfb
+// listens on first on Linux, and Xlib tries first: while it is bound, an
+// Xvfb started with -displayfd passes the number by, and a client's
+// connection to it is refused, as to a server that is gone. Returns -1 if
+// the address is taken.
+int bindDisplayAddress(const std::string& displayName) {
+  const std::string path = "/tmp/.X11-unix/X" + displayName.substr(1);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  // sun_path[0] stays 0: the name is abstract, not a file.
+  if (path.size() + 1 > sizeof address.sun_path) {
+    return -1;
+  }
+  std::memcpy(address.sun_path + 1, path.data(), path.size());
+  const int socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socketFd < 0) {
+    return -1;
+  }
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+  if (bind(socketFd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    close(socketFd);
+    return -1;
+  }
+  return socketFd;
+}
+
 }  // namespace
 
-void VirtualDisplay::killServer() {
+// A killed server's number is free at once, and Xvfb's -displayfd takes
+// the lowest free number: the next test's server would take it, and a
+// program of this test still on its way to connect would join that server
+// and meet its test's requests (closed by them, or taking their windows'
+// place). So the address is bound here as soon as the server is gone.
+bool VirtualDisplay::killServer() {
   if (server <= 0) {
-    return;
+    return false;
   }
   kill(server, SIGKILL);
   int waitStatus = 0;
   waitpid(server, &waitStatus, 0);
   server = -1;
+  heldAddress = bindDisplayAddress(displayName);
   if (display != nullptr) {
     // Xlib's I/O error handler would end this process as well: on this
     // connection the error is expected, so it is met quietly and the
@@ -199,6 +237,7 @@ void VirtualDisplay::killServer() {
     XSetIOErrorHandler(previous);
     display = nullptr;
   }
+  return heldAddress >= 0;
 }
 
 namespace {

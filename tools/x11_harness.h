@@ -63,12 +63,18 @@ class VirtualDisplay {
   const std::string& name() const { return displayName; }
   // Kills the server at once, as a crash would, and closes the connection
   // to it (which is then null) without the I/O error ending this process.
-  void killServer();
+  // The display's name stays taken until this object is destroyed, so that
+  // a program still on its way to the killed server is refused rather than
+  // let into the next one started; returns whether it is (false if another
+  // server took the name first).
+  [[nodiscard]] bool killServer();
 
  private:
   pid_t server = -1;
   Display* display = nullptr;
   std::string displayName;
+  // A socket bound to the killed server's address, or -1.
+  int heldAddress = -1;
 };
 
 // A top-level window whose name (WM_NAME) is title, or 0 when none is.

@@ -336,7 +336,7 @@ std::string lostServerLine(const std::string& display) {
 TEST_P(MorvaneLosingItsServer, EndsWithStatusOneAndOneLine) {
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
   const std::string name = screen.name();
-  screen.killServer();
+  ASSERT_TRUE(screen.killServer()) << "another server took " << name;
   display = nullptr;
   const std::optional<int> status = morvane->waitForExit(kChangeSeconds);
   ASSERT_HAS_VALUE(status) << "still running after its X server died";
@@ -407,7 +407,7 @@ TEST_P(MorvaneLosingItsServerAtStartUp, EndsWithItsOwnLineOrTheKnownFaultBelowIt
   ASSERT_NO_FATAL_FAILURE(
       launch({}, {}, pathFromEnvironmentOr("MORVANE_E2E_CRASH_STACK_SHIM", MORVANE_CRASH_STACK_SHIM)));
   std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
-  screen.killServer();
+  ASSERT_TRUE(screen.killServer()) << "another server took " << name;
   display = nullptr;
   const std::optional<int> status = morvane->waitForExit(kChangeSeconds);
   ASSERT_HAS_VALUE(status) << "hung after its X server died " << GetParam() << " ms into the start; said:\n"
@@ -418,6 +418,24 @@ TEST_P(MorvaneLosingItsServerAtStartUp, EndsWithItsOwnLineOrTheKnownFaultBelowIt
 INSTANTIATE_TEST_SUITE_P(Delays, MorvaneLosingItsServerAtStartUp,
                          testing::Values(0, 5, 10, 15, 20, 30, 40, 50, 60, 80, 100, 130, 160, 200, 300, 500),
                          [](const testing::TestParamInfo<int>& row) { return std::to_string(row.param) + "ms"; });
+
+// A killed server's display name stays taken while its test runs: the next
+// server started (another test's, on a busy machine) gets another, and a
+// client that comes late to the killed one is refused rather than let into
+// that other server, where the tests above once found the program.
+TEST(KilledServer, KeepsItsDisplayNameFromTheNextServer) {
+  VirtualDisplay killed(64, 64);
+  ASSERT_NE(killed.connection(), nullptr);
+  ASSERT_TRUE(killed.killServer());
+  const VirtualDisplay next(64, 64);
+  ASSERT_NE(next.connection(), nullptr);
+  EXPECT_NE(next.name(), killed.name());
+  Display* late = XOpenDisplay(killed.name().c_str());
+  EXPECT_EQ(late, nullptr) << "a client reached a server at " << killed.name();
+  if (late != nullptr) {
+    XCloseDisplay(late);
+  }
+}
 
 // A size beyond the largest viewport is refused before a window of that
 // size is ever made: the window opens no larger than the screen, and the
