@@ -39,7 +39,7 @@ def tidy_identities(tidy):
     and the headers of its LLVM's compiler (stddef.h, the intrinsics), which
     it reads in place of the build compiler's."""
     program = os.path.realpath(tidy)
-    files = [program]
+    files = []
     listed = subprocess.run(["ldd", program], capture_output=True, text=True, check=False)
     for line in listed.stdout.splitlines():
         parts = line.split("=>")
