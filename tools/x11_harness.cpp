@@ -3,12 +3,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -183,30 +185,51 @@ namespace {
 int quietIoError(Display* /*display*/) { return 0; }
 void stayAlive(Display* /*display*/, void* /*data*/) {}
 
-// A socket bound to the abstract address of display ":N", which Xvfb
-// listens on first on Linux, and Xlib tries first: while it is bound, an
-// Xvfb started with -displayfd passes the number by, and a client's
-// connection to it is refused, as to a server that is gone. Returns -1 if
-// the address is taken.
-int bindDisplayAddress(const std::string& displayName) {
-  const std::string path = "/tmp/.X11-unix/X" + displayName.substr(1);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  // sun_path[0] stays 0: the name is abstract, not a file.
-  if (path.size() + 1 > sizeof address.sun_path) {
+// The server's socket listening on the abstract address of display ":N",
+// which Xvfb binds first on Linux and Xlib tries first, duplicated into
+// this process (pidfd_getfd), or -1 if it has none. Its copy keeps the
+// address bound after the server is gone, so that an Xvfb started with
+// -displayfd passes the number by.
+int takeListeningSocket(pid_t server, const std::string& displayName) {
+  const std::string name = '\0' + std::string("/tmp/.X11-unix/X") + displayName.substr(1);
+  // By the system calls: glibc 2.36's <sys/pidfd.h> declares its wrappers
+  // without C linkage, so C++ cannot link them.
+  const auto serverFd = static_cast<int>(syscall(SYS_pidfd_open, server, 0));
+  if (serverFd < 0) {
     return -1;
   }
-  std::memcpy(address.sun_path + 1, path.data(), path.size());
-  const int socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (socketFd < 0) {
-    return -1;
+  int found = -1;
+  const std::string folder = "/proc/" + std::to_string(server) + "/fd";
+  DIR* fds = opendir(folder.c_str());
+  for (const dirent* entry = fds != nullptr ? readdir(fds) : nullptr; entry != nullptr && found < 0;
+       entry = readdir(fds)) {
+    char target[64] = {};
+    const std::string link = folder + "/" + entry->d_name;
+    if (readlink(link.c_str(), target, sizeof target - 1) <= 0 || std::strncmp(target, "socket:", 7) != 0) {
+      continue;
+    }
+    const auto copy = static_cast<int>(syscall(SYS_pidfd_getfd, serverFd, std::atoi(entry->d_name), 0));
+    if (copy < 0) {
+      continue;
+    }
+    sockaddr_un address{};
+    auto length = static_cast<socklen_t>(sizeof address);
+    int listening = 0;
+    auto size = static_cast<socklen_t>(sizeof listening);
+    if (getsockname(copy, reinterpret_cast<sockaddr*>(&address), &length) == 0 && address.sun_family == AF_UNIX &&
+        length == offsetof(sockaddr_un, sun_path) + name.size() &&
+        std::memcmp(address.sun_path, name.data(), name.size()) == 0 &&
+        getsockopt(copy, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening != 0) {
+      found = copy;
+    } else {
+      close(copy);
+    }
   }
-  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-  if (bind(socketFd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-    close(socketFd);
-    return -1;
+  if (fds != nullptr) {
+    closedir(fds);
   }
-  return socketFd;
+  close(serverFd);
+  return found;
 }
 
 }  // namespace
@@ -215,16 +238,22 @@ int bindDisplayAddress(const std::string& displayName) {
 // the lowest free number: the next test's server would take it, and a
 // program of this test still on its way to connect would join that server
 // and meet its test's requests (closed by them, or taking their windows'
-// place). So the address is bound here as soon as the server is gone.
+// place). Bound again after the kill, the address could be taken in
+// between on a busy machine; so the server's own listening socket is held
+// from before the kill, shut down so that it refuses connections from then
+// on, as a server that is gone does.
 bool VirtualDisplay::killServer() {
   if (server <= 0) {
     return false;
+  }
+  heldAddress = takeListeningSocket(server, displayName);
+  if (heldAddress >= 0) {
+    shutdown(heldAddress, SHUT_RDWR);
   }
   kill(server, SIGKILL);
   int waitStatus = 0;
   waitpid(server, &waitStatus, 0);
   server = -1;
-  heldAddress = bindDisplayAddress(displayName);
   if (display != nullptr) {
     // Xlib's I/O error handler would end this process as well: on this
     // connection the error is expected, so it is met quietly and the

@@ -65,15 +65,14 @@ class VirtualDisplay {
   // to it (which is then null) without the I/O error ending this process.
   // The display's name stays taken until this object is destroyed, so that
   // a program still on its way to the killed server is refused rather than
-  // let into the next one started; returns whether it is (false if another
-  // server took the name first).
+  // let into the next one started; returns whether it is.
   [[nodiscard]] bool killServer();
 
  private:
   pid_t server = -1;
   Display* display = nullptr;
   std::string displayName;
-  // A socket bound to the killed server's address, or -1.
+  // The killed server's listening socket, kept to hold its address, or -1.
   int heldAddress = -1;
 };
 

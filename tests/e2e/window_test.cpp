@@ -336,7 +336,7 @@ std::string lostServerLine(const std::string& display) {
 TEST_P(MorvaneLosingItsServer, EndsWithStatusOneAndOneLine) {
   ASSERT_NO_FATAL_FAILURE(launchAndWaitForTheField());
   const std::string name = screen.name();
-  ASSERT_TRUE(screen.killServer()) << "another server took " << name;
+  ASSERT_TRUE(screen.killServer()) << "the name " << name << " was not held";
   display = nullptr;
   const std::optional<int> status = morvane->waitForExit(kChangeSeconds);
   ASSERT_HAS_VALUE(status) << "still running after its X server died";
@@ -407,7 +407,7 @@ TEST_P(MorvaneLosingItsServerAtStartUp, EndsWithItsOwnLineOrTheKnownFaultBelowIt
   ASSERT_NO_FATAL_FAILURE(
       launch({}, {}, pathFromEnvironmentOr("MORVANE_E2E_CRASH_STACK_SHIM", MORVANE_CRASH_STACK_SHIM)));
   std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
-  ASSERT_TRUE(screen.killServer()) << "another server took " << name;
+  ASSERT_TRUE(screen.killServer()) << "the name " << name << " was not held";
   display = nullptr;
   const std::optional<int> status = morvane->waitForExit(kChangeSeconds);
   ASSERT_HAS_VALUE(status) << "hung after its X server died " << GetParam() << " ms into the start; said:\n"
