@@ -241,7 +241,8 @@ int takeListeningSocket(pid_t server, const std::string& displayName) {
 // place). Bound again after the kill, the address could be taken in
 // between on a busy machine; so the server's own listening socket is held
 // from before the kill, shut down so that it refuses connections from then
-// on, as a server that is gone does.
+// on, as a server that is gone does, and those it had not accepted yet are
+// closed once it is gone.
 bool VirtualDisplay::killServer() {
   if (server <= 0) {
     return false;
@@ -254,6 +255,16 @@ bool VirtualDisplay::killServer() {
   int waitStatus = 0;
   waitpid(server, &waitStatus, 0);
   server = -1;
+  if (heldAddress >= 0) {
+    // Connections made before the shutdown that the server never accepted
+    // would wait on the copy for ever: accepted and closed here, they end
+    // as the server's own did.
+    fcntl(heldAddress, F_SETFL, O_NONBLOCK);
+    for (int pending = accept(heldAddress, nullptr, nullptr); pending >= 0;
+         pending = accept(heldAddress, nullptr, nullptr)) {
+      close(pending);
+    }
+  }
   if (display != nullptr) {
     // Xlib's I/O error handler would end this process as well: on this
     // connection the error is expected, so it is met quietly and the

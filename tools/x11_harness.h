@@ -61,6 +61,8 @@ class VirtualDisplay {
   Display* connection() const { return display; }
   // The value of DISPLAY for clients of this server, e.g. ":3".
   const std::string& name() const { return displayName; }
+  // The server's process, or -1 once it is killed.
+  pid_t serverProcess() const { return server; }
   // Kills the server at once, as a crash would, and closes the connection
   // to it (which is then null) without the I/O error ending this process.
   // The display's name stays taken until this object is destroyed, so that

@@ -6,16 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <png.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -435,6 +442,31 @@ TEST(KilledServer, KeepsItsDisplayNameFromTheNextServer) {
   if (late != nullptr) {
     XCloseDisplay(late);
   }
+}
+
+// A connection the server had not accepted when it was killed ends as the
+// accepted ones do, rather than waiting for ever on the address the
+// harness holds.
+TEST(KilledServer, EndsTheConnectionsItHadNotAccepted) {
+  VirtualDisplay killed(64, 64);
+  ASSERT_NE(killed.connection(), nullptr);
+  // Stopped, the server accepts nothing: a connection made now waits.
+  ASSERT_EQ(kill(killed.serverProcess(), SIGSTOP), 0);
+  const std::string path = "/tmp/.X11-unix/X" + killed.name().substr(1);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path + 1, path.data(), path.size());
+  const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(client, 0);
+  ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address),
+                    static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size())),
+            0);
+  ASSERT_TRUE(killed.killServer());
+  pollfd ended{client, POLLIN, 0};
+  const int ready = poll(&ended, 1, 10000);
+  char byte = 0;
+  EXPECT_TRUE(ready == 1 && read(client, &byte, 1) == 0) << "the connection was left waiting";
+  close(client);
 }
 
 // A size beyond the largest viewport is refused before a window of that
